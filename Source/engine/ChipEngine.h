@@ -1,0 +1,124 @@
+#pragma once
+
+#include "engine/ChipSettings.h"
+#include "engine/ChipVoice.h"
+#include "engine/LevelFollower.h"
+#include "engine/UnitSlot.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <array>
+#include <atomic>
+
+namespace tova
+{
+// The whole sound engine: aligns, normalises, gates, blends the chip voice, crushes, echoes,
+// adds the noise floor and the speaker, limits, mixes and bypasses, in sub-blocks of 64.
+// prepare() allocates; process() never allocates, locks or waits.
+class ChipEngine
+{
+public:
+    static constexpr int subBlockSize = 64;
+    static constexpr float clipLevel = 0.891250908f; // -1 dBFS
+
+    struct Peaks
+    {
+        float inputLeft = 0.0f;
+        float inputRight = 0.0f;
+        float outputLeft = 0.0f;
+        float outputRight = 0.0f;
+        float chipVoice = 0.0f;
+    };
+
+    ChipEngine();
+
+    void prepare(double sampleRate, int maximumBlockSize, const ChipSettings& settings);
+    void process(juce::AudioBuffer<float>& buffer, const ChipSettings& settings);
+    void reset();
+
+    // Reads the peaks raised since the last call and starts them again from zero.
+    Peaks takePeaks();
+
+    int getLatencySamples() const { return latencySamples; }
+    double getSampleRate() const { return sampleRate; }
+    double getEchoDelaySamples() const { return echoDelay.getCurrentValue(); }
+    float getFollowGain() const { return followGain.getCurrentValue(); }
+    float getNoiseGain() const { return noiseGain; }
+
+    // How often units were told a parameter and filters were re-tuned: both move only when
+    // a setting actually changes.
+    int unitParametersSent() const;
+    int filterRetunes() const { return retunes; }
+
+    const UnitSlot& unit(const char* role) const;
+
+private:
+    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
+    using Buffer = std::array<float, subBlockSize>;
+
+    struct RampTargets
+    {
+        float inputGain, outputGain, levelTrim, engaged, liveBlend;
+        float chip, mix, echoLevel, echoFeedback, speakerBlend;
+        double echoDelay;
+    };
+
+    RampTargets targetsFor(const ChipSettings& settings) const;
+    double echoDelayFor(double bpm) const;
+    void startAt(const ChipSettings& settings);
+    void setRampTargets(const ChipSettings& settings);
+    void setEra(const ChipSettings& settings);
+    void followLevel(int numSamples);
+    void runBlock(float* const* channels, int numChannels, int numSamples, const ChipSettings& settings);
+
+    void alignAndGain(const float* left, const float* right, int n);
+    void normalise(int n);
+    void blendChipVoice(int n);
+    void runEcho(int n);
+    void runNoiseFloor(int n);
+    void runSpeaker(int n);
+    void finish(int n);
+    void mixAndWrite(float* const* channels, int numChannels, int n);
+    void calibrateNoiseFloor();
+    static void setNoise(UnitSlot& slot);
+    static void raise(std::atomic<float>& peak, float value);
+
+    double sampleRate = 48000.0;
+    int maximumBlockSize = 512;
+    int latencySamples = 0;
+    int leadDelaySamples = 0;
+    int echoCapacity = 0;
+    bool needsStart = true;
+    int retunes = 0;
+
+    std::atomic<float> inputPeakLeft{0.0f}, inputPeakRight{0.0f};
+    std::atomic<float> outputPeakLeft{0.0f}, outputPeakRight{0.0f}, chipVoicePeak{0.0f};
+
+    UnitSlot gate{"SlopeGate", "gate"};
+    UnitSlot crunch{"Decimator", "crunch"};
+    UnitSlot echoCrunch{"Decimator", "echo.crunch"};
+    UnitSlot noiseFloor{"DuskNoise", "noise.floor"};
+    UnitSlot speaker{"Cabinet", "speaker"};
+
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> dryLine;
+    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> echoLine;
+    ChipVoice voice;
+    LevelFollower follower;
+    std::array<juce::dsp::StateVariableTPTFilter<float>, 2> antiAlias;
+    juce::dsp::StateVariableTPTFilter<float> echoTone;
+    juce::dsp::BallisticsFilter<float> noiseEnvelope;
+    float noiseGain = 1.0f;
+    juce::dsp::FirstOrderTPTFilter<float> dcBlocker;
+    juce::dsp::Compressor<float> limiter;
+    float antiAliasCutoff = -1.0f;
+    float echoToneCutoff = -1.0f;
+
+    Ramp inputGain, outputGain, levelTrim, engaged, liveBlend;
+    Ramp chip, mix, echoLevel, echoFeedback, speakerBlend, followGain;
+    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> echoDelay;
+
+    Buffer dryLeft{}, dryRight{}, mid{}, leadMid{}, followerInput{}, voiceSource{}, voiceOutput{};
+    Buffer wetLeft{}, wetRight{}, gainedDryLeft{}, gainedDryRight{}, echoRead{}, tempA{}, tempB{};
+    Buffer noiseLeft{}, noiseRight{}, followGainPerSample{};
+};
+} // namespace tova

@@ -1,0 +1,56 @@
+#include "engine/UnitSlot.h"
+
+namespace tova
+{
+UnitSlot::UnitSlot(const char* effect, const char* role)
+    : effectName(effect)
+    , roleName(role)
+{
+    params.fill(-1.0f);
+}
+
+void UnitSlot::prepare(double sampleRate)
+{
+    unit.reset();
+    unit = fennick::units::create(effectName, {"Tovalin", roleName});
+    if (unit == nullptr)
+        return;
+
+    unit->setSampleRate(sampleRate);
+    for (int index = 0; index < maxParameters; ++index)
+    {
+        const auto value = params[static_cast<size_t>(index)];
+        if (value >= 0.0f)
+        {
+            unit->setParameter(index, value);
+            ++sent;
+        }
+    }
+}
+
+void UnitSlot::set(int index, float value)
+{
+    if (index < 0 || index >= maxParameters)
+        return;
+
+    auto& cached = params[static_cast<size_t>(index)];
+    if (!(value != cached)) // a NaN always counts as a change
+        return;
+
+    cached = value;
+    if (unit != nullptr)
+    {
+        unit->setParameter(index, value);
+        ++sent;
+    }
+}
+
+void UnitSlot::process(float* left, float* right, int numSamples)
+{
+    if (unit == nullptr || numSamples <= 0)
+        return;
+
+    float* channels[2]{left, right};
+    unit->process(channels, channels, numSamples);
+}
+} // namespace tova

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "effects/Effect.h"
+
+#include <array>
+#include <memory>
+
+namespace tova
+{
+// Holds one effect unit of the engine by its registry name and its role. Parameter values are
+// cached so that a unit only hears about a value when it changes, and so that a re-created
+// unit gets back everything it was told before.
+class UnitSlot
+{
+public:
+    static constexpr int maxParameters = 12;
+
+    UnitSlot(const char* effectName, const char* roleName);
+
+    // Creates a fresh unit (same seed every time), sets its rate and re-applies the cache.
+    // Allocates: never call it on the audio path.
+    void prepare(double sampleRate);
+
+    void set(int index, float value);
+
+    // Processes a stereo pair in place; does nothing while the slot is empty.
+    void process(float* left, float* right, int numSamples);
+
+    bool isEmpty() const { return unit == nullptr; }
+    fennick::units::Effect* get() const { return unit.get(); }
+    const char* role() const { return roleName; }
+
+    // How many parameter values reached the unit since construction.
+    int parametersSent() const { return sent; }
+
+private:
+    const char* effectName;
+    const char* roleName;
+    std::unique_ptr<fennick::units::Effect> unit;
+    std::array<float, maxParameters> params;
+    int sent = 0;
+};
+} // namespace tova

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "PluginProcessor.h"
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <memory>
+#include <optional>
+
+namespace trillix::test
+{
+// Drives the real processor as a host would: prepare, set parameters, process in blocks.
+class ProcessorHarness
+{
+public:
+    explicit ProcessorHarness(int numChannels = 2);
+
+    TOVAProcessor& processor() { return *plugin; }
+
+    void prepare(double sampleRate, int blockSize);
+
+    // Sets a parameter from its plain value (0.5, -6 dB, a choice index) as an automation
+    // gesture would, notifying the host and the listeners.
+    void set(const char* id, float plainValue);
+
+    // Processes the whole buffer in host blocks of the prepared size.
+    void process(juce::AudioBuffer<float>& buffer);
+
+    // Gives the host a tempo from now on; an empty value removes the play head's tempo.
+    void setTempo(std::optional<double> bpm);
+
+    double sampleRate() const { return rate; }
+    int blockSize() const { return block; }
+
+private:
+    class PlayHead : public juce::AudioPlayHead
+    {
+    public:
+        std::optional<double> bpm;
+        juce::Optional<PositionInfo> getPosition() const override;
+    };
+
+    std::unique_ptr<TOVAProcessor> plugin;
+    PlayHead playHead;
+    double rate = 48000.0;
+    int block = 512;
+};
+} // namespace trillix::test

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+// Test signals generated in code, so every test runs on a fresh machine.
+namespace trillix::test
+{
+std::vector<float> sine(double frequency, double sampleRate, int numSamples, float amplitude = 0.5f);
+std::vector<float> impulse(int numSamples, int position, float amplitude = 1.0f);
+std::vector<float> whiteNoise(int numSamples, float amplitude, unsigned seed);
+
+// Copies a mono signal into every channel of a new buffer.
+juce::AudioBuffer<float> toBuffer(const std::vector<float>& mono, int numChannels);
+
+float peak(const float* samples, int n);
+double rms(const float* samples, int n);
+} // namespace trillix::test

@@ -1,0 +1,31 @@
+#include "FuzzTarget.h"
+
+#include "StateChunkTarget.h"
+
+namespace trillix::fuzz
+{
+namespace
+{
+template <typename Target>
+std::unique_ptr<FuzzTarget> make()
+{
+    return std::make_unique<Target>();
+}
+} // namespace
+
+const std::vector<FuzzTargetInfo>& allFuzzTargets()
+{
+    static const std::vector<FuzzTargetInfo> targets{
+        {"state_chunk", make<StateChunkTarget>},
+    };
+    return targets;
+}
+
+std::unique_ptr<FuzzTarget> createFuzzTarget(const std::string& name)
+{
+    for (const auto& target : allFuzzTargets())
+        if (name == target.name)
+            return target.create();
+    return nullptr;
+}
+} // namespace trillix::fuzz

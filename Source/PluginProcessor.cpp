@@ -1,5 +1,7 @@
 #include "PluginProcessor.h"
 
+#include "UntrustedXml.h"
+
 namespace
 {
 int choiceIndex(const std::atomic<float>* value)
@@ -143,7 +145,8 @@ void TOVAProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void TOVAProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (const auto xml = getXmlFromBinary(data, sizeInBytes); xml != nullptr && xml->hasTagName("Tovalin"))
+    if (const auto xml = tova::readStateChunkXml(data, sizeInBytes);
+        xml != nullptr && xml->hasTagName("Tovalin"))
         parameters.replaceState(juce::ValueTree::fromXml(*xml));
 }
 

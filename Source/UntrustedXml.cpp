@@ -1,8 +1,10 @@
 #include "UntrustedXml.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <vector>
 
 namespace tova
 {
@@ -42,34 +44,233 @@ Lead describeLead(unsigned char byte)
     return {-1};
 }
 
-std::size_t skipPast(std::string_view text, std::size_t from, std::string_view end)
+bool isNameStart(char c)
 {
-    const auto found = text.find(end, from);
-    return found == std::string_view::npos ? text.size() : found + end.size();
+    return std::isalpha(static_cast<unsigned char>(c)) != 0 || c == '_' || c == ':';
 }
 
-// Finds the end of a start tag whose name begins at `from`; '>' inside quoted values does not count.
-std::size_t endOfStartTag(std::string_view text, std::size_t from, bool& selfClosing)
+bool isNameChar(char c)
 {
-    for (auto i = from; i < text.size(); ++i)
+    return isNameStart(c) || std::isdigit(static_cast<unsigned char>(c)) != 0 || c == '-' || c == '.';
+}
+
+bool isSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// Walks a document once, front to back, without recursion: the open elements are a list.
+class PlainXmlReader
+{
+public:
+    PlainXmlReader(std::string_view textToRead, int nestingLimit)
+        : text(textToRead)
+        , limit(static_cast<std::size_t>(std::max(nestingLimit, 0)))
     {
-        const auto c = text[i];
-        if (c == '"' || c == '\'')
+    }
+
+    bool read()
+    {
+        skipSpace();
+        if (startsWith("<?xml") && !skipPast("?>"))
+            return false;
+        skipSpaceAndComments();
+        if (!startsWith("<") || startsWith("<!") || startsWith("<?"))
+            return false;
+
+        for (;;)
         {
-            const auto closing = text.find(c, i + 1);
-            if (closing == std::string_view::npos)
-                break;
-            i = closing;
-        }
-        else if (c == '>')
-        {
-            selfClosing = text[i - 1] == '/';
-            return i + 1;
+            if (!startTag())
+                return false;
+            if (openElements.empty())
+                return true;
+            if (!contentUpToNextStartTag())
+                return false;
+            if (openElements.empty())
+                return true;
         }
     }
-    selfClosing = false;
-    return text.size();
-}
+
+private:
+    bool startsWith(std::string_view prefix) const { return text.compare(pos, prefix.size(), prefix) == 0; }
+
+    bool skipPast(std::string_view end)
+    {
+        const auto found = text.find(end, pos);
+        if (found == std::string_view::npos)
+            return false;
+        pos = found + end.size();
+        return true;
+    }
+
+    void skipSpace()
+    {
+        while (pos < text.size() && isSpace(text[pos]))
+            ++pos;
+    }
+
+    void skipSpaceAndComments()
+    {
+        for (skipSpace(); startsWith("<!--") && skipPast("-->"); skipSpace())
+        {
+        }
+    }
+
+    std::string_view name()
+    {
+        const auto start = pos;
+        if (pos < text.size() && isNameStart(text[pos]))
+            while (++pos < text.size() && isNameChar(text[pos]))
+            {
+            }
+        return text.substr(start, pos - start);
+    }
+
+    // After '&': one of the five named entities or a character reference, then ';'.
+    bool reference()
+    {
+        ++pos;
+        for (const auto* named : {"amp;", "lt;", "gt;", "quot;", "apos;"})
+            if (startsWith(named))
+            {
+                pos += std::strlen(named);
+                return true;
+            }
+        if (!startsWith("#"))
+            return false;
+
+        const bool hex = startsWith("#x");
+        pos += hex ? 2 : 1;
+        const int maxDigits = hex ? 6 : 7; // enough for U+10FFFF
+        long value = 0;
+        int digits = 0;
+        for (; pos < text.size() && text[pos] != ';' && digits < maxDigits; ++pos, ++digits)
+        {
+            const auto digit =
+                juce::CharacterFunctions::getHexDigitValue(static_cast<juce::juce_wchar>(text[pos]));
+            if (digit < 0 || (!hex && digit > 9))
+                return false;
+            value = value * (hex ? 16 : 10) + digit;
+        }
+        const bool isCharacter = value > 0 && value <= 0x10ffff && (value < 0xd800 || value > 0xdfff);
+        if (digits == 0 || !isCharacter || !startsWith(";"))
+            return false;
+        ++pos;
+        return true;
+    }
+
+    // Text up to the next '<', or to the quote that closes an attribute value.
+    bool characters(char end)
+    {
+        while (pos < text.size() && text[pos] != end && text[pos] != '<')
+        {
+            if (text[pos] != '&')
+                ++pos;
+            else if (!reference())
+                return false;
+        }
+        return pos < text.size();
+    }
+
+    // A name may appear once per element: the framework's value trees keep every copy but
+    // write back only one, so a duplicate would change its value across a save and restore.
+    bool namesAreUnique()
+    {
+        std::sort(attributeNames.begin(), attributeNames.end());
+        return std::adjacent_find(attributeNames.begin(), attributeNames.end()) == attributeNames.end();
+    }
+
+    bool attributes(bool& selfClosing)
+    {
+        attributeNames.clear();
+        for (;;)
+        {
+            const auto before = pos;
+            skipSpace();
+            if (startsWith("/>") || startsWith(">"))
+            {
+                selfClosing = startsWith("/>");
+                pos += selfClosing ? 2 : 1;
+                return namesAreUnique();
+            }
+            if (pos == before)
+                return false;
+            attributeNames.push_back(name());
+            if (attributeNames.back().empty())
+                return false;
+            skipSpace();
+            if (!startsWith("="))
+                return false;
+            ++pos;
+            skipSpace();
+            if (!startsWith("\"") && !startsWith("'"))
+                return false;
+            const auto quote = text[pos++];
+            if (!characters(quote) || text[pos] != quote)
+                return false;
+            ++pos;
+        }
+    }
+
+    bool startTag()
+    {
+        ++pos; // '<'
+        const auto tagName = name();
+        bool selfClosing = false;
+        if (tagName.empty() || !attributes(selfClosing))
+            return false;
+        if (!selfClosing)
+            openElements.push_back(tagName);
+        return openElements.size() <= limit;
+    }
+
+    bool endTag()
+    {
+        pos += 2; // "</"
+        if (name() != openElements.back())
+            return false;
+        skipSpace();
+        if (!startsWith(">"))
+            return false;
+        ++pos;
+        openElements.pop_back();
+        return true;
+    }
+
+    // Reads text, comments, CDATA and end tags until the next start tag or the root's end.
+    bool contentUpToNextStartTag()
+    {
+        while (!openElements.empty())
+        {
+            if (!characters('<'))
+                return false;
+            if (startsWith("</"))
+            {
+                if (!endTag())
+                    return false;
+            }
+            else if (startsWith("<!--"))
+            {
+                if (!skipPast("-->"))
+                    return false;
+            }
+            else if (startsWith("<![CDATA["))
+            {
+                if (!skipPast("]]>"))
+                    return false;
+            }
+            else
+                return !startsWith("<!") && !startsWith("<?");
+        }
+        return true;
+    }
+
+    std::string_view text;
+    std::size_t limit;
+    std::size_t pos = 0;
+    std::vector<std::string_view> openElements;
+    std::vector<std::string_view> attributeNames;
+};
 } // namespace
 
 bool isCleanUtf8(const char* text, std::size_t numBytes)
@@ -90,39 +291,9 @@ bool isCleanUtf8(const char* text, std::size_t numBytes)
     return true;
 }
 
-bool nestsDeeperThan(const char* text, std::size_t numBytes, int limit)
+bool isPlainXml(const char* text, std::size_t numBytes, int nestingLimit)
 {
-    const std::string_view xml(text, numBytes);
-    const auto startsAt = [&xml](std::size_t at, std::string_view prefix)
-    { return xml.compare(at, prefix.size(), prefix) == 0; };
-
-    int depth = 0;
-    for (auto i = xml.find('<'); i != std::string_view::npos; i = xml.find('<', i))
-    {
-        if (startsAt(i, "<!--"))
-            i = skipPast(xml, i + 4, "-->");
-        else if (startsAt(i, "<![CDATA["))
-            i = skipPast(xml, i + 9, "]]>");
-        else if (startsAt(i, "<?"))
-            i = skipPast(xml, i + 2, "?>");
-        else if (startsAt(i, "<!"))
-            i = skipPast(xml, i + 2, ">");
-        else if (startsAt(i, "</"))
-        {
-            --depth;
-            i = skipPast(xml, i + 2, ">");
-        }
-        else
-        {
-            if (++depth > limit)
-                return true;
-            bool selfClosing = false;
-            i = endOfStartTag(xml, i + 1, selfClosing);
-            if (selfClosing)
-                --depth;
-        }
-    }
-    return false;
+    return PlainXmlReader(std::string_view(text, numBytes), nestingLimit).read();
 }
 
 std::unique_ptr<juce::XmlElement> parseUntrustedXml(const char* text, std::size_t numBytes)
@@ -133,7 +304,7 @@ std::unique_ptr<juce::XmlElement> parseUntrustedXml(const char* text, std::size_
 
     if (numBytes == 0 || numBytes > static_cast<std::size_t>(std::numeric_limits<int>::max()))
         return nullptr;
-    if (!isCleanUtf8(text, numBytes) || nestsDeeperThan(text, numBytes, maxXmlNesting))
+    if (!isCleanUtf8(text, numBytes) || !isPlainXml(text, numBytes))
         return nullptr;
     return juce::parseXML(juce::String::fromUTF8(text, static_cast<int>(numBytes)));
 }

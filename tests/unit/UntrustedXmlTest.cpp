@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 namespace
@@ -62,28 +63,51 @@ TEST(UntrustedXml, Utf8)
         EXPECT_EQ(tova::isCleanUtf8(c.bytes.data(), c.bytes.size()), c.clean) << c.what;
 }
 
-TEST(UntrustedXml, NestingDepth)
+TEST(UntrustedXml, PlainXml)
 {
     struct Case
     {
+        const char* what;
         const char* xml;
-        int deepest; // the text nests deeper than this - 1, but not deeper than this
+        bool plain;
     };
     const Case cases[]{
-        {"<a/>", 1},
-        {"<a><b/><c/></a>", 2},
-        {"<a><b><c></c></b></a>", 3},
-        {"<a x=\">\" y='/>'><b/></a>", 2},
-        {"<a><!-- <b><c> --><![CDATA[<d><e>]]><?pi <f>?><g/></a>", 2},
-        {"<?xml version=\"1.0\"?><!DOCTYPE a><a><b></b><c></c></a>", 2},
-        {"<a><b><c x=\"unterminated", 3},
+        {"a state as the framework writes it",
+         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tovalin program=\"3\">\n  <PARAM id=\"chip\" "
+         "value=\"0.5\"/>\n  <COMPARE active=\"A\"/>\n</Tovalin>\n",
+         true},
+        {"self-closing root", "<Tovalin/>", true},
+        {"single quotes, spaces around =", "<a b = 'c' d=\"e\" />", true},
+        {"entities and character references",
+         "<a v=\"&amp;&lt;&gt;&quot;&apos;&#10;&#x1F3B5;\">x &#1114111; y</a>", true},
+        {"text, comments and CDATA", "<a>t<!-- <b> --><![CDATA[<c>]]><d/>u</a>", true},
+        {"comment before the root", "<!-- saved --><a/>", true},
+        {"whatever follows the root", "<a/><?x?><b", true},
+        {"nesting at the limit", "<a><b><c><d><e/></d></c></b></a>", true},
+        {"nesting past the limit", "<a><b><c><d><e></e></d></c></b></a>", false},
+        {"processing instruction inside an element", "<a><?x?>y</a>", false},
+        {"processing instruction before the root", "<?xml version=\"1.0\"?><?x?><a/>", false},
+        {"document type declaration", "<!DOCTYPE a [<!ENTITY e \"<a>&e;</a>\">]><a>&e;</a>", false},
+        {"root never closed", "<a><b/>", false},
+        {"end tag of another element", "<a><b></a></b>", false},
+        {"'<' in an attribute value", "<a b=\"<c>\"/>", false},
+        {"unquoted attribute value", "<a b=c/>", false},
+        {"attributes without space between them", "<a b=\"1\"c=\"2\"/>", false},
+        {"attribute without value", "<a b/>", false},
+        {"same attribute twice", "<a b=\"1\" c=\"2\" b=\"3\"/>", false},
+        {"unknown entity", "<a>&nbsp;</a>", false},
+        {"reference to character 0", "<a>&#0;</a>", false},
+        {"reference to a surrogate", "<a>&#xD800;</a>", false},
+        {"reference above U+10FFFF", "<a>&#x110000;</a>", false},
+        {"reference without ';'", "<a>&#65</a>", false},
+        {"name starting with a digit", "<1a/>", false},
+        {"name with a non-ASCII letter", "<a\xc3\xa9/>", false},
+        {"text before the root", "x<a/>", false},
+        {"unterminated comment", "<a><!-- </a>", false},
+        {"empty", "", false},
     };
     for (const auto& c : cases)
-    {
-        const std::string xml(c.xml);
-        EXPECT_TRUE(tova::nestsDeeperThan(xml.data(), xml.size(), c.deepest - 1)) << c.xml;
-        EXPECT_FALSE(tova::nestsDeeperThan(xml.data(), xml.size(), c.deepest)) << c.xml;
-    }
+        EXPECT_EQ(tova::isPlainXml(c.xml, std::strlen(c.xml), 4), c.plain) << c.what;
 }
 
 TEST(UntrustedXml, ParsesOnlySafeText)
@@ -99,6 +123,7 @@ TEST(UntrustedXml, ParsesOnlySafeText)
         {"nesting at the limit", nested(tova::maxXmlNesting - 1), true},
         {"nesting past the limit", nested(tova::maxXmlNesting), false},
         {"broken UTF-8 in a value", "<Tovalin a=\"\xff\"/>", false},
+        {"text after an instruction inside an element", "<Tovalin><?x?>y</Tovalin>", false},
         {"not XML", "hello", false},
         {"empty", "", false},
         {"text ending at a zero byte", std::string("<Tovalin/>\0\xff<", 13), true},

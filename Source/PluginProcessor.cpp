@@ -10,6 +10,18 @@ int choiceIndex(const std::atomic<float>* value)
 }
 
 bool switchIsOn(const std::atomic<float>* value) { return value->load() > 0.5f; }
+
+// The framework's parameter tree hands a restored value to its parameter as it is, NaN
+// included, and from there it would reach the host and the audio thread. A value that is not
+// a finite number counts as missing, so that parameter restores to its default.
+void dropNonFiniteValues(juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
+{
+    static const juce::Identifier id("id"), value("value");
+    for (auto child : state)
+        if (parameters.getParameter(child[id].toString()) != nullptr && child.hasProperty(value) &&
+            !std::isfinite(static_cast<float>(child[value])))
+            child.removeProperty(value, nullptr);
+}
 } // namespace
 
 TOVAProcessor::TOVAProcessor()
@@ -145,9 +157,13 @@ void TOVAProcessor::getStateInformation(juce::MemoryBlock& destData)
 
 void TOVAProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    if (const auto xml = tova::readStateChunkXml(data, sizeInBytes);
-        xml != nullptr && xml->hasTagName("Tovalin"))
-        parameters.replaceState(juce::ValueTree::fromXml(*xml));
+    const auto xml = tova::readStateChunkXml(data, sizeInBytes);
+    if (xml == nullptr || !xml->hasTagName("Tovalin"))
+        return;
+
+    auto state = juce::ValueTree::fromXml(*xml);
+    dropNonFiniteValues(state, parameters);
+    parameters.replaceState(state);
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TOVAProcessor(); }

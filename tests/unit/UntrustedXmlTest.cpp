@@ -1,5 +1,5 @@
 #include "UntrustedXml.h"
-#include "support/ProcessorHarness.h"
+#include "support/StateChunks.h"
 
 #include <gtest/gtest.h>
 
@@ -8,33 +8,8 @@
 
 namespace
 {
-using trillix::test::ProcessorHarness;
-
-std::string nested(int depth)
-{
-    std::string text = "<Tovalin>";
-    for (int i = 0; i < depth; ++i)
-        text += "<a>";
-    for (int i = 0; i < depth; ++i)
-        text += "</a>";
-    return text + "</Tovalin>";
-}
-
-// The framework's binary XML envelope around a text, with its own length field.
-juce::MemoryBlock envelope(const std::string& text, juce::uint32 declaredLength)
-{
-    juce::MemoryOutputStream out;
-    out.writeInt(0x21324356);
-    out.writeInt(static_cast<int>(declaredLength));
-    out.write(text.data(), text.size());
-    out.writeByte(0);
-    return out.getMemoryBlock();
-}
-
-juce::MemoryBlock envelope(const std::string& text)
-{
-    return envelope(text, static_cast<juce::uint32>(text.size()));
-}
+using trillix::test::nestedDocument;
+using trillix::test::stateChunk;
 
 TEST(UntrustedXml, Utf8)
 {
@@ -120,8 +95,8 @@ TEST(UntrustedXml, ParsesOnlySafeText)
     };
     const Case cases[]{
         {"a document", "<Tovalin program=\"2\"><PARAM id=\"chip\" value=\"0.5\"/></Tovalin>", true},
-        {"nesting at the limit", nested(tova::maxXmlNesting - 1), true},
-        {"nesting past the limit", nested(tova::maxXmlNesting), false},
+        {"nesting at the limit", nestedDocument(tova::maxXmlNesting - 1), true},
+        {"nesting past the limit", nestedDocument(tova::maxXmlNesting), false},
         {"broken UTF-8 in a value", "<Tovalin a=\"\xff\"/>", false},
         {"text after an instruction inside an element", "<Tovalin><?x?>y</Tovalin>", false},
         {"not XML", "hello", false},
@@ -142,16 +117,16 @@ TEST(UntrustedXml, StateChunkEnvelope)
         juce::MemoryBlock chunk;
         bool read;
     };
-    auto wrongMagic = envelope(document);
+    auto wrongMagic = stateChunk(document);
     static_cast<char*>(wrongMagic.getData())[0] = 'X';
     const Case cases[]{
-        {"as the framework writes it", envelope(document), true},
-        {"length field beyond the data", envelope(document, 100000), true},
-        {"length field cutting the document short", envelope(document, 10), false},
-        {"length field zero", envelope(document, 0), false},
-        {"length field above the largest int", envelope(document, 0x80000000u), false},
+        {"as the framework writes it", stateChunk(document), true},
+        {"length field beyond the data", stateChunk(document, 100000), true},
+        {"length field cutting the document short", stateChunk(document, 10), false},
+        {"length field zero", stateChunk(document, 0), false},
+        {"length field above the largest int", stateChunk(document, 0x80000000u), false},
         {"wrong magic number", wrongMagic, false},
-        {"header only", juce::MemoryBlock(envelope(document).getData(), 8), false},
+        {"header only", juce::MemoryBlock(stateChunk(document).getData(), 8), false},
     };
     for (const auto& c : cases)
     {
@@ -161,14 +136,4 @@ TEST(UntrustedXml, StateChunkEnvelope)
     EXPECT_EQ(tova::readStateChunkXml(nullptr, 0), nullptr);
 }
 
-// A chunk nested far deeper than any state would exhaust the stack of the host's thread in
-// the framework's recursive parser; it is ignored, and the settings stay as they were.
-TEST(UntrustedXml, DeeplyNestedStateChunkLeavesTheSettingsAlone)
-{
-    ProcessorHarness harness;
-    harness.set("chip", 0.75f);
-    const auto chunk = envelope(nested(200000));
-    harness.processor().setStateInformation(chunk.getData(), static_cast<int>(chunk.getSize()));
-    EXPECT_FLOAT_EQ(harness.processor().getParameters().getParameter("chip")->getValue(), 0.75f);
-}
 } // namespace

@@ -8,21 +8,29 @@
 // One libFuzzer executable per target; TRILLIX_FUZZ_TARGET names the target it drives.
 namespace
 {
-trillix::fuzz::FuzzTarget* target = nullptr;
+std::unique_ptr<juce::ScopedJuceInitialiser_GUI> juceRuntime;
+std::unique_ptr<trillix::fuzz::FuzzTarget> target;
+
+// JUCE's shutdown list is a static made while the target is built, so it would be destroyed
+// before a static initialiser made earlier. An exit handler registered afterwards runs first.
+void shutDown()
+{
+    target.reset();
+    juceRuntime.reset();
 }
+} // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // Parameters, timers and listeners need JUCE's message manager on this thread. Both live
-    // until the process exits; the target goes first, as it was made last.
-    static juce::ScopedJuceInitialiser_GUI juce;
-    static const auto created = trillix::fuzz::createFuzzTarget(TRILLIX_FUZZ_TARGET);
-    target = created.get();
+    // Parameters, timers and listeners need JUCE's message manager on this thread.
+    juceRuntime = std::make_unique<juce::ScopedJuceInitialiser_GUI>();
+    target = trillix::fuzz::createFuzzTarget(TRILLIX_FUZZ_TARGET);
     if (target == nullptr)
     {
         std::fprintf(stderr, "unknown fuzz target %s\n", TRILLIX_FUZZ_TARGET);
         std::abort();
     }
+    std::atexit(shutDown);
     return 0;
 }
 

@@ -1,3 +1,5 @@
+#include "../realtime/RealtimeGuard.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -221,6 +223,42 @@ TEST_P(LoadedPluginTest, PassesAudioAndKeepsBypassAligned)
     const auto bypassed = run(true);
     for (int i = latency + 2400; i < length; ++i)
         ASSERT_NEAR(bypassed[static_cast<size_t>(i)], input[static_cast<size_t>(i - latency)], 1e-5f) << "sample " << i;
+}
+
+// What a DAW's audio thread runs: the format wrapper's process call around our processBlock.
+TEST_P(LoadedPluginTest, ProcessingThroughTheFormatNeverAllocates)
+{
+    constexpr double sampleRate = 48000.0;
+    for (int blockSize : {64, 512})
+    {
+        LoadedPlugin plugin(GetParam(), sampleRate, blockSize);
+        ASSERT_TRUE(plugin.loaded()) << plugin.error;
+        plugin.prepare(sampleRate, blockSize);
+        plugin.set("Chip", 1.0f);
+
+        juce::AudioBuffer<float> block(2, blockSize);
+        juce::MidiBuffer midi;
+        // JUCE's VST3 host (not the plug-in) sizes its channel list on its first call.
+        block.clear();
+        plugin->processBlock(block, midi);
+
+        for (int b = 0; b < 64; ++b)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                for (int channel = 0; channel < 2; ++channel)
+                    block.setSample(channel, i, 0.3f * std::sin(0.05f * static_cast<float>(b * blockSize + i)));
+
+            trillix::test::RealtimeViolations seen;
+            {
+                trillix::test::RealtimeGuard guard;
+                plugin->processBlock(block, midi);
+                seen = guard.violations();
+            }
+            ASSERT_EQ(seen.allocations + seen.deallocations, 0u)
+                << formatName(GetParam()) << ", block " << b << " of " << blockSize << ": " << seen.allocations
+                << " allocations, " << seen.deallocations << " releases";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LoadedPluginTest, testing::Values(Format::vst3, Format::lv2),

@@ -66,6 +66,14 @@ std::uint64_t BitstreamAcf::shiftedWord(std::size_t firstBit) const
     return (words[index] >> offset) | ((words[index + 1] << 1) << (63 - offset));
 }
 
+std::size_t BitstreamAcf::onesAt(std::size_t shift) const
+{
+    int total = 0;
+    for (std::size_t k = 0; k < comparedWords; ++k)
+        total += ones(shiftedWord(k * 64 + shift));
+    return static_cast<std::size_t>(total);
+}
+
 std::size_t BitstreamAcf::mismatches(std::size_t shift) const
 {
     int total = 0;

@@ -23,6 +23,9 @@ public:
     // bits, over max(1, words / 2 - 1) words.
     std::size_t mismatches(std::size_t shift) const;
 
+    // One bits in the compared span of the stream shifted by 'shift' bits.
+    std::size_t onesAt(std::size_t shift) const;
+
     std::size_t size() const { return numBits; }
     // Bits covered by one comparison: 64 x the compared words.
     std::size_t comparedBits() const { return comparedWords * 64; }

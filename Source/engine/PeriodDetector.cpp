@@ -183,7 +183,17 @@ void PeriodDetector::autocorrelate()
     if (candidates.empty())
         result = {};
     else
-        result = {candidates.fundamentalPeriod(), candidates.held().periodicity};
+        result = {candidates.fundamentalPeriod(), candidates.held().periodicity,
+                  regularityAt(candidates.held().period)};
+}
+
+float PeriodDetector::regularityAt(int period) const
+{
+    const auto shift = static_cast<std::size_t>(period);
+    const auto ones = bits.onesAt(0) + bits.onesAt(shift);
+    if (ones == 0)
+        return 0.0f; // nothing in view repeats
+    return 1.0f - static_cast<float>(bits.mismatches(shift)) / static_cast<float>(ones);
 }
 
 // Mismatches at the period; -1 when a first candidate also matches perfectly at half its

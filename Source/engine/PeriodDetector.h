@@ -18,6 +18,9 @@ public:
     {
         float period = -1.0f; // samples, -1 = none
         float periodicity = 0.0f;
+        // The share of the strong pulses that repeat at the period: 1 - mismatches / one bits
+        // in both copies. Unlike the periodicity it does not grow when pulses are sparse.
+        float regularity = 0.0f;
     };
 
     // A candidate period from the edge pair a (older) .. b (newer).
@@ -77,6 +80,7 @@ public:
 private:
     void drawBitstream();
     void autocorrelate();
+    float regularityAt(int period) const;
     int countMismatches(int& period, bool refine) const;
     int searchNeighbourhood(int& period, int count) const;
 

@@ -16,6 +16,12 @@ public:
     static constexpr float lowestReportedHz = 30.0f;
     static constexpr float highestReportedHz = 2800.0f;
     static constexpr float minimumClarity = 0.6f;
+    // What confirms a detection: its window's pulse pattern repeats at least this well, and it
+    // lies this close (relative) to the detection before it, or it is a note's first detection
+    // and at least this clear.
+    static constexpr float minimumRegularity = 0.8f;
+    static constexpr float agreement = 0.03125f;
+    static constexpr float clearLock = 0.95f;
 
     PitchTracker();
     ~PitchTracker();

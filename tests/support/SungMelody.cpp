@@ -139,7 +139,7 @@ SungMelody singMelody(const std::vector<MelodyNote>& tune, double sampleRate, do
         length += toSamples(note.gapBefore) + toSamples(note.seconds);
     melody.samples.assign(static_cast<std::size_t>(length), 0.0f);
 
-    const int attack = toSamples(0.02);
+    const int sibilantFade = toSamples(0.02);
     const int release = toSamples(0.05);
     const int sibilantLength = toSamples(0.08);
     const int sibilantLead = toSamples(0.03);
@@ -158,12 +158,13 @@ SungMelody singMelody(const std::vector<MelodyNote>& tune, double sampleRate, do
             const auto burst = hiss(end - begin, sampleRate, 0.12f, ++noiseSeed);
             for (int i = begin; i < end; ++i)
                 melody.samples[static_cast<std::size_t>(i)] +=
-                    burst[static_cast<std::size_t>(i - begin)] * fade(i - begin, attack) * fade(end - i, attack);
+                    burst[static_cast<std::size_t>(i - begin)] * fade(i - begin, sibilantFade) * fade(end - i, sibilantFade);
             melody.sibilants.push_back({begin, end, 0.0});
         }
 
         // Harmonics by the Chebyshev recursion sin(k p) = 2 cos(p) sin((k - 1) p) - sin((k - 2) p).
         const auto harmonics = vowelHarmonics(note.hz, sampleRate);
+        const auto attack = toSamples(note.attack);
         double phase = 0.0;
         for (int i = 0; i < voiced; ++i)
         {

@@ -15,6 +15,7 @@ struct MelodyNote
     double gapBefore = 0.2;   // silence before the note
     bool sibilant = false;    // an "s" inside the gap, ending shortly before the note
     float amplitude = 0.25f;  // peak of the voiced note
+    double attack = 0.02;     // fade-in of the voiced note, seconds
 };
 
 struct SungMelody

@@ -1,5 +1,7 @@
 #include "engine/Oscillator.h"
 #include "engine/PitchDetector.h"
+#include "engine/SignalConditioner.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -282,5 +284,35 @@ TEST(PitchDetector, CandidateCollectorPrefersTheFundamental)
         EXPECT_EQ(collector.harmonic(), c.harmonic) << c.what;
         EXPECT_FLOAT_EQ(collector.fundamentalPeriod(), c.fundamental) << c.what;
     }
+}
+
+// Sparse strong pulses make single noise windows look periodic; the regularity, which counts
+// mismatches against the pulses actually present, tells them from a true pitch.
+TEST(PitchDetector, RegularityTellsRepeatingPulsesFromSparseNoise)
+{
+    // Through the conditioner, as the tracker hears them.
+    const auto windowsOf = [](const std::vector<float>& signal)
+    {
+        tova::SignalConditioner conditioner({}, 60.0f, 1400.0f, 48000.0f);
+        PeriodDetector detector(60.0f, 1400.0f, 48000.0f, -45.0f);
+        std::vector<PeriodDetector::Fundamental> found;
+        for (const auto x : signal)
+            if (detector(conditioner(x)) && detector.fundamental().period > 0.0f)
+                found.push_back(detector.fundamental());
+        return found;
+    };
+
+    for (const auto& f : windowsOf(square(220.0, 48000.0, 48000)))
+        EXPECT_GT(f.regularity, 0.95f);
+
+    int clearLooking = 0, regular = 0;
+    const auto noise = windowsOf(trillix::test::whiteNoise(240000, 0.3f, 5));
+    for (const auto& f : noise)
+    {
+        clearLooking += f.periodicity >= 0.9f ? 1 : 0;
+        regular += f.regularity >= 0.8f ? 1 : 0;
+    }
+    EXPECT_GT(clearLooking * 10, static_cast<int>(noise.size())) << "over a tenth of noise windows look clear";
+    EXPECT_LT(regular * 20, static_cast<int>(noise.size())) << "under a twentieth look regular";
 }
 } // namespace

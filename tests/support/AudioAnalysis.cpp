@@ -33,7 +33,8 @@ double fundamentalOf(const float* x, int n, double sampleRate, double lowestHz, 
     {
         if (normalised[static_cast<std::size_t>(lag)] >= threshold)
             continue;
-        while (lag + 1 < maxLag && normalised[static_cast<std::size_t>(lag + 1)] < normalised[static_cast<std::size_t>(lag)])
+        while (lag + 1 < maxLag &&
+               normalised[static_cast<std::size_t>(lag + 1)] < normalised[static_cast<std::size_t>(lag)])
             ++lag;
         const auto a = normalised[static_cast<std::size_t>(lag - 1)];
         const auto b = normalised[static_cast<std::size_t>(lag)];

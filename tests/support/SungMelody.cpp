@@ -64,8 +64,8 @@ std::vector<double> vowelHarmonics(double hz, double sampleRate)
     for (int k = 1; k <= 40 && k * hz * 1.01 < 0.45 * sampleRate; ++k)
     {
         const auto f = k * hz;
-        const auto formants = 1.0 + 2.0 * std::exp(-std::pow((f - 700.0) / 250.0, 2.0))
-                              + 1.2 * std::exp(-std::pow((f - 1150.0) / 300.0, 2.0));
+        const auto formants = 1.0 + 2.0 * std::exp(-std::pow((f - 700.0) / 250.0, 2.0)) +
+                              1.2 * std::exp(-std::pow((f - 1150.0) / 300.0, 2.0));
         amplitudes.push_back(std::pow(k, -1.5) * formants);
         sum += amplitudes.back();
     }
@@ -74,7 +74,8 @@ std::vector<double> vowelHarmonics(double hz, double sampleRate)
     return amplitudes;
 }
 
-std::vector<float> colouredNoise(int numSamples, float amplitude, std::uint32_t seed, Biquad first, Biquad second)
+std::vector<float> colouredNoise(int numSamples, float amplitude, std::uint32_t seed, Biquad first,
+                                 Biquad second)
 {
     NoiseSource noise(seed);
     std::vector<float> out(static_cast<std::size_t>(numSamples));
@@ -123,26 +124,36 @@ double SungMelody::pitchAt(int sample) const
 
 std::vector<MelodyNote> defaultTune()
 {
-    return {{196.0, 0.45, 0.15, false, 0.25f}, {220.0, 0.40, 0.20, true, 0.22f},  {246.94, 0.50, 0.18, false, 0.28f},
-            {293.66, 0.40, 0.22, true, 0.24f}, {261.63, 0.45, 0.20, false, 0.2f}, {392.0, 0.40, 0.25, true, 0.26f},
-            {174.61, 0.55, 0.20, false, 0.25f}};
+    MelodyNote afterBreath{174.61, 0.55, 0.40, false, 0.25f};
+    afterBreath.breath = true;
+    return {{196.0, 0.45, 0.15, false, 0.25f},
+            {220.0, 0.40, 0.20, true, 0.22f},
+            {246.94, 0.50, 0.18, false, 0.28f},
+            {293.66, 0.40, 0.22, true, 0.24f},
+            {261.63, 0.45, 0.20, false, 0.2f},
+            {392.0, 0.40, 0.25, true, 0.26f},
+            afterBreath};
 }
 
-SungMelody singMelody(const std::vector<MelodyNote>& tune, double sampleRate, double tailSeconds, std::uint32_t seed)
+SungMelody singMelody(const std::vector<MelodyNote>& tune, double sampleRate, double tailSeconds,
+                      std::uint32_t seed)
 {
     SungMelody melody;
     melody.sampleRate = sampleRate;
-    const auto toSamples = [sampleRate](double seconds) { return static_cast<int>(std::lround(seconds * sampleRate)); };
+    const auto toSamples = [sampleRate](double seconds)
+    { return static_cast<int>(std::lround(seconds * sampleRate)); };
 
     int length = toSamples(tailSeconds);
     for (const auto& note : tune)
         length += toSamples(note.gapBefore) + toSamples(note.seconds);
     melody.samples.assign(static_cast<std::size_t>(length), 0.0f);
 
-    const int sibilantFade = toSamples(0.02);
+    const int burstFade = toSamples(0.02);
     const int release = toSamples(0.05);
     const int sibilantLength = toSamples(0.08);
     const int sibilantLead = toSamples(0.03);
+    const int breathLength = toSamples(0.2);
+    const int breathLead = toSamples(0.06);
     int position = 0;
     std::uint32_t noiseSeed = seed;
 
@@ -151,16 +162,22 @@ SungMelody singMelody(const std::vector<MelodyNote>& tune, double sampleRate, do
         const auto start = position + toSamples(note.gapBefore);
         const auto voiced = toSamples(note.seconds);
 
-        if (note.sibilant)
+        const auto addBurst =
+            [&](const std::vector<float>& burst, int end, std::vector<SungMelody::Span>& spans)
         {
-            const auto end = std::max(position, start - sibilantLead);
-            const auto begin = std::max(position, end - sibilantLength);
-            const auto burst = hiss(end - begin, sampleRate, 0.12f, ++noiseSeed);
+            const auto begin = std::max(position, end - static_cast<int>(burst.size()));
             for (int i = begin; i < end; ++i)
-                melody.samples[static_cast<std::size_t>(i)] +=
-                    burst[static_cast<std::size_t>(i - begin)] * fade(i - begin, sibilantFade) * fade(end - i, sibilantFade);
-            melody.sibilants.push_back({begin, end, 0.0});
-        }
+                melody.samples[static_cast<std::size_t>(i)] += burst[static_cast<std::size_t>(i - begin)] *
+                                                               fade(i - begin, burstFade) *
+                                                               fade(end - i, burstFade);
+            spans.push_back({begin, end, 0.0});
+        };
+        if (note.sibilant)
+            addBurst(hiss(sibilantLength, sampleRate, 0.12f, ++noiseSeed),
+                     std::max(position, start - sibilantLead), melody.sibilants);
+        if (note.breath)
+            addBurst(breath(breathLength, sampleRate, 0.3f, ++noiseSeed),
+                     std::max(position, start - breathLead), melody.breaths);
 
         // Harmonics by the Chebyshev recursion sin(k p) = 2 cos(p) sin((k - 1) p) - sin((k - 2) p).
         const auto harmonics = vowelHarmonics(note.hz, sampleRate);
@@ -182,7 +199,8 @@ SungMelody singMelody(const std::vector<MelodyNote>& tune, double sampleRate, do
                 current = next;
             }
             const auto envelope = fade(i, attack) * fade(voiced - i, release);
-            melody.samples[static_cast<std::size_t>(start + i)] += note.amplitude * envelope * static_cast<float>(sum);
+            melody.samples[static_cast<std::size_t>(start + i)] +=
+                note.amplitude * envelope * static_cast<float>(sum);
             phase = std::fmod(phase + twoPi * hz / sampleRate, twoPi);
         }
         melody.notes.push_back({start, start + voiced, note.hz});

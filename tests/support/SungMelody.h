@@ -5,17 +5,18 @@
 
 // A synthetic sung melody, generated in code and fully deterministic: harmonic-rich voiced
 // notes with a vowel-like spectrum, gentle vibrato and soft attacks, silent gaps between the
-// notes and sibilant noise bursts (an "s" before some notes).
+// notes, sibilant noise bursts (an "s" before some notes) and breaths.
 namespace trillix::test
 {
 struct MelodyNote
 {
     double hz = 220.0;
-    double seconds = 0.4;     // voiced length
-    double gapBefore = 0.2;   // silence before the note
-    bool sibilant = false;    // an "s" inside the gap, ending shortly before the note
-    float amplitude = 0.25f;  // peak of the voiced note
-    double attack = 0.02;     // fade-in of the voiced note, seconds
+    double seconds = 0.4;    // voiced length
+    double gapBefore = 0.2;  // silence before the note
+    bool sibilant = false;   // an "s" inside the gap, ending shortly before the note
+    float amplitude = 0.25f; // peak of the voiced note
+    double attack = 0.02;    // fade-in of the voiced note, seconds
+    bool breath = false;     // an audible breath inside the gap, ending shortly before the note
 };
 
 struct SungMelody
@@ -31,6 +32,7 @@ struct SungMelody
     std::vector<float> samples;
     std::vector<Span> notes;
     std::vector<Span> sibilants;
+    std::vector<Span> breaths;
 
     // The sung fundamental at a sample (0 outside the notes), vibrato included.
     double pitchAt(int sample) const;
@@ -39,7 +41,7 @@ struct SungMelody
     double vibratoHz = 5.5;
 };
 
-// The default tune: seven notes from 175 Hz to 392 Hz, some with an "s" before them.
+// The default tune: seven notes from 175 Hz to 392 Hz, some with an "s" or a breath before them.
 std::vector<MelodyNote> defaultTune();
 
 SungMelody singMelody(const std::vector<MelodyNote>& notes, double sampleRate, double tailSeconds = 0.3,

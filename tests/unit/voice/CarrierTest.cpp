@@ -57,8 +57,8 @@ TEST(Carrier, StartsSilentAt220Hz)
 
 TEST(Carrier, NoPitchFadesOutOver10msAndHoldsTheLastNote)
 {
-    for (const float noPitch : {0.0f, -50.0f, std::numeric_limits<float>::quiet_NaN(),
-                                std::numeric_limits<float>::infinity()})
+    for (const float noPitch :
+         {0.0f, -50.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity()})
     {
         auto carrier = preparedCarrier(48000.0);
         carrier.update({1000.0f}, CarrierKind::square, 0);

@@ -34,8 +34,8 @@ VoiceRun run(ChipVoice& voice, const std::vector<float>& source, const std::vect
     result.out.resize(source.size());
     for (std::size_t start = 0; start + block <= source.size(); start += block)
     {
-        voice.process(source.data() + start, result.out.data() + start, block, octaveShift, pitchInput.data() + start,
-                      envelopeInput.data() + start);
+        voice.process(source.data() + start, result.out.data() + start, block, octaveShift,
+                      pitchInput.data() + start, envelopeInput.data() + start);
         result.match.push_back(voice.getLoudnessMatch());
         result.pitch.push_back(voice.getCurrentPitch());
     }
@@ -106,7 +106,8 @@ TEST(ChipVoice, ClarityGateOpensBetween085And095)
                           Case{200.0f, 0.85f, 0.0f}, Case{200.0f, 0.6f, 0.0f}, Case{200.0f, 0.875f, 0.25f},
                           Case{0.0f, 1.0f, 0.0f}, Case{std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f}})
     {
-        EXPECT_NEAR(ChipVoice::clarityGateTarget(c.hz, c.clarity), c.gate, 1e-6f) << c.hz << " Hz, " << c.clarity;
+        EXPECT_NEAR(ChipVoice::clarityGateTarget(c.hz, c.clarity), c.gate, 1e-6f)
+            << c.hz << " Hz, " << c.clarity;
     }
 }
 
@@ -118,14 +119,14 @@ TEST(ChipVoice, OctaveShiftMovesTheSquareByWholeOctaves)
         int shift;
         double expectedHz;
     };
-    for (const auto& c : {Case{440.0, 1, 880.0}, Case{60.0, -1, 30.0}, Case{220.0, 0, 220.0}, Case{300.0, -1, 150.0},
-                          Case{300.0, 2, 600.0}})
+    for (const auto& c : {Case{440.0, 1, 880.0}, Case{60.0, -1, 30.0}, Case{220.0, 0, 220.0},
+                          Case{300.0, -1, 150.0}, Case{300.0, 2, 600.0}})
     {
         const auto input = toneBetweenSilences(c.inputHz, 4800, 48000, 0.3f);
         const auto result = run(input, c.shift);
         // Well inside the tone, once locked and faded in.
-        const auto measured = trillix::test::fundamentalOf(result.out.data() + 4800 + 24000, 9600, sampleRate, 25.0,
-                                                           2000.0);
+        const auto measured =
+            trillix::test::fundamentalOf(result.out.data() + 4800 + 24000, 9600, sampleRate, 25.0, 2000.0);
         EXPECT_NEAR(measured / c.expectedHz, 1.0, 0.005) << c.inputHz << " Hz, shift " << c.shift;
         EXPECT_GT(trillix::test::rms(result.out.data() + 4800 + 24000, 9600), 0.05) << c.inputHz << " Hz";
     }

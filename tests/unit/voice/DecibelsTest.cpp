@@ -12,10 +12,11 @@ TEST(Decibels, GainTableValues)
     {
         float dB, gain, tolerance;
     };
-    for (const auto& c : {Case{-10.0f, 0.31622776f, 1e-7f}, Case{20.0f, 10.0f, 1e-5f}, Case{130.0f, 1000000.0f, 0.0f},
-                          Case{-130.0f, 0.000001f, 1e-12f}, Case{0.0f, 1.0f, 0.0f}, Case{120.0f, 1000000.0f, 0.0f},
-                          Case{119.95f, (988553.1f + 1000000.0f) / 2.0f, 1.0f}, Case{-55.0f, 0.0017782794f, 1e-9f},
-                          Case{-45.0f, 0.0056234132f, 1e-9f}})
+    for (const auto& c :
+         {Case{-10.0f, 0.31622776f, 1e-7f}, Case{20.0f, 10.0f, 1e-5f}, Case{130.0f, 1000000.0f, 0.0f},
+          Case{-130.0f, 0.000001f, 1e-12f}, Case{0.0f, 1.0f, 0.0f}, Case{120.0f, 1000000.0f, 0.0f},
+          Case{119.95f, (988553.1f + 1000000.0f) / 2.0f, 1.0f}, Case{-55.0f, 0.0017782794f, 1e-9f},
+          Case{-45.0f, 0.0056234132f, 1e-9f}})
     {
         EXPECT_NEAR(tova::dbToGain(c.dB), c.gain, c.tolerance) << c.dB << " dB";
     }

@@ -84,8 +84,9 @@ TEST(Oscillator, FrequencyIsClampedToTheUsableRange)
     {
         double asked, sampleRate, kept;
     };
-    for (const auto& c : {Case{0.0, 48000.0, 0.01}, Case{-5.0, 48000.0, 0.01}, Case{30000.0, 48000.0, 21600.0},
-                          Case{30000.0, 44100.0, 19845.0}, Case{440.0, 48000.0, 440.0}})
+    for (const auto& c :
+         {Case{0.0, 48000.0, 0.01}, Case{-5.0, 48000.0, 0.01}, Case{30000.0, 48000.0, 21600.0},
+          Case{30000.0, 44100.0, 19845.0}, Case{440.0, 48000.0, 440.0}})
     {
         const auto oscillator = at(c.asked, c.sampleRate);
         EXPECT_NEAR(oscillator.frequency(), c.kept, 1e-9) << c.asked << " Hz at " << c.sampleRate;
@@ -100,8 +101,8 @@ TEST(Oscillator, PhaseKeepsOnlyTheFractionOfACycle)
         double phase;
         std::uint32_t units;
     };
-    for (const auto& c : {Case{0.0, 0u}, Case{0.5, 0x80000000u}, Case{1.25, 0x40000000u}, Case{-0.25, 0xc0000000u},
-                          Case{3.0, 0u}, Case{-1e-20, 0xffffffffu}})
+    for (const auto& c : {Case{0.0, 0u}, Case{0.5, 0x80000000u}, Case{1.25, 0x40000000u},
+                          Case{-0.25, 0xc0000000u}, Case{3.0, 0u}, Case{-1e-20, 0xffffffffu}})
     {
         Oscillator oscillator;
         oscillator.setPhase01(c.phase);

@@ -1,5 +1,5 @@
-#include "engine/Oscillator.h"
 #include "engine/PitchDetector.h"
+#include "engine/Oscillator.h"
 #include "engine/SignalConditioner.h"
 #include "support/Signals.h"
 
@@ -28,7 +28,10 @@ std::vector<float> square(double hz, double sampleRate, int n, float amplitude =
     return out;
 }
 
-PitchDetector makeDetector(double sampleRate) { return PitchDetector(60.0f, 1400.0f, static_cast<float>(sampleRate), -45.0f); }
+PitchDetector makeDetector(double sampleRate)
+{
+    return PitchDetector(60.0f, 1400.0f, static_cast<float>(sampleRate), -45.0f);
+}
 
 // Feeds samples until the detector reports a new fundamental; returns how many were fed.
 int untilDetection(PitchDetector& detector, const std::vector<float>& signal, std::size_t& position)
@@ -48,8 +51,8 @@ TEST(PitchDetector, WindowFollowsTheSampleRate)
         std::size_t window, capacity;
         int minimumPeriod;
     };
-    for (const auto& c : {Case{48000.0, 1600, 1024, 34}, Case{44100.0, 1472, 1024, 31}, Case{96000.0, 3200, 2048, 68},
-                          Case{22050.0, 768, 512, 15}})
+    for (const auto& c : {Case{48000.0, 1600, 1024, 34}, Case{44100.0, 1472, 1024, 31},
+                          Case{96000.0, 3200, 2048, 68}, Case{22050.0, 768, 512, 15}})
     {
         const PeriodDetector detector(60.0f, 1400.0f, static_cast<float>(c.sampleRate), -45.0f);
         EXPECT_EQ(detector.edges().windowSize(), c.window) << c.sampleRate;
@@ -99,21 +102,24 @@ TEST(PitchDetector, FindsSquaresAndSinesAcrossRatesAndRange)
         double sampleRate, hz;
         bool sine;
     };
-    for (const auto& c : {Case{48000.0, 70.0, false}, Case{48000.0, 1300.0, false}, Case{44100.0, 440.0, false},
-                          Case{96000.0, 110.0, false}, Case{22050.0, 1000.0, false}, Case{48000.0, 330.0, true},
-                          Case{44100.0, 97.0, true}})
+    for (const auto& c :
+         {Case{48000.0, 70.0, false}, Case{48000.0, 1300.0, false}, Case{44100.0, 440.0, false},
+          Case{96000.0, 110.0, false}, Case{22050.0, 1000.0, false}, Case{48000.0, 330.0, true},
+          Case{44100.0, 97.0, true}})
     {
         auto detector = makeDetector(c.sampleRate);
         const auto n = static_cast<int>(0.3 * c.sampleRate);
         std::vector<float> signal;
         if (c.sine)
             for (int i = 0; i < n; ++i)
-                signal.push_back(0.5f * static_cast<float>(std::sin(6.283185307179586 * c.hz * i / c.sampleRate)));
+                signal.push_back(0.5f *
+                                 static_cast<float>(std::sin(6.283185307179586 * c.hz * i / c.sampleRate)));
         else
             signal = square(c.hz, c.sampleRate, n);
         for (const auto x : signal)
             detector(x);
-        EXPECT_NEAR(static_cast<double>(detector.frequency()) / c.hz, 1.0, 0.002) << c.hz << " Hz at " << c.sampleRate;
+        EXPECT_NEAR(static_cast<double>(detector.frequency()) / c.hz, 1.0, 0.002)
+            << c.hz << " Hz at " << c.sampleRate;
         EXPECT_GT(detector.periodicity(), 0.9f) << c.hz << " Hz at " << c.sampleRate;
     }
 }
@@ -193,8 +199,8 @@ TEST(PitchDetector, MedianOfThreeIgnoresOneOutlier)
     {
         float in, out;
     };
-    for (const auto& step : {Step{200.0f, 0.0f}, Step{201.0f, 200.0f}, Step{400.0f, 201.0f}, Step{202.0f, 202.0f},
-                             Step{203.0f, 203.0f}, Step{50.0f, 202.0f}})
+    for (const auto& step : {Step{200.0f, 0.0f}, Step{201.0f, 200.0f}, Step{400.0f, 201.0f},
+                             Step{202.0f, 202.0f}, Step{203.0f, 203.0f}, Step{50.0f, 202.0f}})
         EXPECT_EQ(median(step.in), step.out) << step.in;
 }
 
@@ -228,8 +234,8 @@ TEST(BitstreamAcf, RunsAreClippedToTheWindow)
     {
         std::size_t from, to, ones;
     };
-    for (const auto& c : {Case{0, 64, 64}, Case{10, 20, 10}, Case{60, 70, 10}, Case{1590, 2000, 10}, Case{30, 30, 0},
-                          Case{40, 20, 0}, Case{0, 1600, 1600}})
+    for (const auto& c : {Case{0, 64, 64}, Case{10, 20, 10}, Case{60, 70, 10}, Case{1590, 2000, 10},
+                          Case{30, 30, 0}, Case{40, 20, 0}, Case{0, 1600, 1600}})
     {
         BitstreamAcf stream(1600);
         stream.setRun(c.from, c.to);
@@ -312,7 +318,8 @@ TEST(PitchDetector, RegularityTellsRepeatingPulsesFromSparseNoise)
         clearLooking += f.periodicity >= 0.9f ? 1 : 0;
         regular += f.regularity >= 0.8f ? 1 : 0;
     }
-    EXPECT_GT(clearLooking * 10, static_cast<int>(noise.size())) << "over a tenth of noise windows look clear";
+    EXPECT_GT(clearLooking * 10, static_cast<int>(noise.size()))
+        << "over a tenth of noise windows look clear";
     EXPECT_LT(regular * 20, static_cast<int>(noise.size())) << "under a twentieth look regular";
 }
 } // namespace

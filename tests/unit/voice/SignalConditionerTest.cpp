@@ -69,7 +69,8 @@ TEST(SignalConditioner, GateClosesAfterTheNoteAndTheOutputFadesOut)
     const auto result = condition(toneBurst(440.0, 0.5f, silence, toneLength, 9600));
 
     ASSERT_GE(result.firstOpen(silence), 0);
-    EXPECT_EQ(result.firstClosed(result.firstOpen(silence)), result.firstClosed(end - 1)) << "closed within the note";
+    EXPECT_EQ(result.firstClosed(result.firstOpen(silence)), result.firstClosed(end - 1))
+        << "closed within the note";
     // The envelope holds the peak of the last two to three 10 ms segments, and the high-pass
     // rings on for a while after the tone stops.
     const auto closed = result.firstClosed(end);

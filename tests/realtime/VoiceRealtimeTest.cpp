@@ -28,12 +28,14 @@ TEST(AudioThread, ChipVoiceNeverAllocatesLocksOrCallsTheKernel)
         trillix::test::RealtimeViolations seen;
         {
             RealtimeGuard guard;
-            voice.process(input.data() + start, out.data(), block, 1, input.data() + start, input.data() + start);
+            voice.process(input.data() + start, out.data(), block, 1, input.data() + start,
+                          input.data() + start);
             seen = guard.violations();
         }
         ASSERT_FALSE(seen.any()) << "at sample " << start << ": " << seen.allocations << " allocations, "
                                  << seen.deallocations << " releases, " << seen.locks << " locks, "
-                                 << seen.systemCalls << " system calls (first: " << seen.firstSystemCall << ")";
+                                 << seen.systemCalls << " system calls (first: " << seen.firstSystemCall
+                                 << ")";
         matched = matched || voice.getLoudnessMatch() != 1.0f;
     }
     EXPECT_TRUE(matched) << "the loudness meters were never queried";

@@ -1,5 +1,7 @@
 #include "support/SungMelody.h"
 
+#include "support/Signals.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -109,6 +111,14 @@ std::vector<float> hiss(int numSamples, double sampleRate, float amplitude, std:
 {
     return colouredNoise(numSamples, amplitude, seed, Biquad::highPass(4500.0, sampleRate),
                          Biquad::highPass(4500.0, sampleRate));
+}
+
+std::vector<NamedSound> unpitchedSounds(int numSamples, double sampleRate, std::uint32_t seed)
+{
+    return {{"white noise", whiteNoise(numSamples, 0.3f, seed)},
+            {"breath", breath(numSamples, sampleRate, 0.3f, seed + 1)},
+            {"quiet breath", breath(numSamples, sampleRate, 0.05f, seed + 2)},
+            {"hiss", hiss(numSamples, sampleRate, 0.3f, seed + 3)}};
 }
 
 double SungMelody::pitchAt(int sample) const

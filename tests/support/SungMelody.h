@@ -61,4 +61,12 @@ private:
 // Unvoiced sounds: a breath (noise low-passed around 1.5 kHz) and a hiss (noise above 4 kHz).
 std::vector<float> breath(int numSamples, double sampleRate, float amplitude, std::uint32_t seed);
 std::vector<float> hiss(int numSamples, double sampleRate, float amplitude, std::uint32_t seed);
+
+// Unvoiced test sounds with their names: white noise, a loud and a quiet breath, a hiss.
+struct NamedSound
+{
+    const char* name;
+    std::vector<float> samples;
+};
+std::vector<NamedSound> unpitchedSounds(int numSamples, double sampleRate, std::uint32_t seed);
 } // namespace trillix::test

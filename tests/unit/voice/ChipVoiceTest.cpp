@@ -56,43 +56,25 @@ std::vector<float> scaled(std::vector<float> signal, float gain)
     return signal;
 }
 
-// Silence, then a sine, then silence.
-std::vector<float> toneBetweenSilences(double hz, int silence, int length, float amplitude)
-{
-    std::vector<float> signal(static_cast<std::size_t>(silence), 0.0f);
-    const auto tone = trillix::test::sine(hz, sampleRate, length, amplitude);
-    signal.insert(signal.end(), tone.begin(), tone.end());
-    signal.resize(signal.size() + static_cast<std::size_t>(silence), 0.0f);
-    return signal;
-}
-
 TEST(ChipVoice, UnpitchedInputLeavesOnlyTheHighPassedSource)
 {
-    struct Case
+    for (const auto& c : trillix::test::unpitchedSounds(96000, sampleRate, 11))
     {
-        const char* what;
-        std::vector<float> signal;
-    };
-    const std::vector<Case> cases{{"white noise", trillix::test::whiteNoise(96000, 0.3f, 11)},
-                                  {"breath", trillix::test::breath(96000, sampleRate, 0.3f, 12)},
-                                  {"hiss", trillix::test::hiss(96000, sampleRate, 0.2f, 13)}};
-    for (const auto& c : cases)
-    {
-        const auto result = run(c.signal);
+        const auto result = run(c.samples);
 
         juce::dsp::StateVariableTPTFilter<float> highPass;
         highPass.setType(juce::dsp::StateVariableTPTFilterType::highpass);
         highPass.setCutoffFrequency(4000.0f);
         highPass.prepare({sampleRate, static_cast<juce::uint32>(block), 1});
         float largestDifference = 0.0f;
-        for (std::size_t i = 0; i < c.signal.size(); ++i)
+        for (std::size_t i = 0; i < c.samples.size(); ++i)
         {
-            const auto expected = 0.3f * highPass.processSample(0, c.signal[i]);
+            const auto expected = 0.3f * highPass.processSample(0, c.samples[i]);
             largestDifference = std::max(largestDifference, std::abs(result.out[i] - expected));
         }
-        EXPECT_LT(largestDifference, 1e-6f) << c.what << ": no square at all";
+        EXPECT_LT(largestDifference, 1e-6f) << c.name << ": no square at all";
         for (const auto hz : result.pitch)
-            ASSERT_EQ(hz, 0.0f) << c.what;
+            ASSERT_EQ(hz, 0.0f) << c.name;
     }
 }
 
@@ -122,7 +104,7 @@ TEST(ChipVoice, OctaveShiftMovesTheSquareByWholeOctaves)
     for (const auto& c : {Case{440.0, 1, 880.0}, Case{60.0, -1, 30.0}, Case{220.0, 0, 220.0},
                           Case{300.0, -1, 150.0}, Case{300.0, 2, 600.0}})
     {
-        const auto input = toneBetweenSilences(c.inputHz, 4800, 48000, 0.3f);
+        const auto input = trillix::test::toneBurst(c.inputHz, sampleRate, 4800, 48000, 4800, 0.3f);
         const auto result = run(input, c.shift);
         // Well inside the tone, once locked and faded in.
         const auto measured =
@@ -136,7 +118,7 @@ TEST(ChipVoice, OctaveShiftMovesTheSquareByWholeOctaves)
 // match 10 dB higher, and a difference beyond 24 dB is held at 24 dB.
 TEST(ChipVoice, LoudnessMatchFollowsTheSourceWithinItsLimits)
 {
-    const auto tone = toneBetweenSilences(200.0, 4800, 48000, 0.2f);
+    const auto tone = trillix::test::toneBurst(200.0, sampleRate, 4800, 48000, 4800, 0.2f);
     const auto matchWithSourceAt = [&tone](float gainDb)
     {
         ChipVoice voice;
@@ -156,7 +138,7 @@ TEST(ChipVoice, LoudnessMatchFollowsTheSourceWithinItsLimits)
 
 TEST(ChipVoice, LoudnessMatchFreezesOnASilentSource)
 {
-    const auto tone = toneBetweenSilences(200.0, 4800, 48000, 0.2f);
+    const auto tone = trillix::test::toneBurst(200.0, sampleRate, 4800, 48000, 4800, 0.2f);
     ChipVoice voice;
     voice.prepare(sampleRate, block);
     const auto result = run(voice, std::vector<float>(tone.size(), 0.0f), tone, tone);
@@ -170,8 +152,8 @@ TEST(ChipVoice, LoudnessMatchFreezesOnASilentSource)
 TEST(ChipVoice, NewNoteStartsWithThePreviousMatch)
 {
     const int gap = 9600, length = 96000;
-    auto pitchInput = toneBetweenSilences(200.0, gap, length, 0.2f);
-    const auto second = toneBetweenSilences(200.0, 0, length, 0.2f);
+    auto pitchInput = trillix::test::toneBurst(200.0, sampleRate, gap, length, gap, 0.2f);
+    const auto second = trillix::test::toneBurst(200.0, sampleRate, 0, length, 0, 0.2f);
     pitchInput.insert(pitchInput.end(), second.begin(), second.end());
     const int secondStart = 2 * gap + length;
 

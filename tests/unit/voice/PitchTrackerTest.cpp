@@ -68,10 +68,7 @@ TEST(PitchTracker, NotesLockWithinTheirFirstWindowsAndAreForgottenWhenTheyEnd)
         int latestLock;
     };
     const auto sung = trillix::test::singMelody({{200.0, 0.5, 0.2, false, 0.4f}}, sampleRate);
-    auto tone = std::vector<float>(9600, 0.0f);
-    const auto sine = trillix::test::sine(200.0, sampleRate, 24000, 0.3f);
-    tone.insert(tone.end(), sine.begin(), sine.end());
-    tone.resize(tone.size() + 9600, 0.0f);
+    const auto tone = trillix::test::toneBurst(200.0, sampleRate, 9600, 24000, 9600, 0.3f);
 
     const std::vector<Case> cases{
         {"sung note", sung.samples, sung.notes.front().start, sung.notes.front().end, 2400 + 240 + block},
@@ -104,20 +101,11 @@ TEST(PitchTracker, NotesLockWithinTheirFirstWindowsAndAreForgottenWhenTheyEnd)
 
 TEST(PitchTracker, UnpitchedSoundsReportNoPitch)
 {
-    struct Case
-    {
-        const char* what;
-        std::vector<float> signal;
-    };
     // Single windows of noise often look periodic (periodicity 0.9 and more): the tracker must
     // still not report them.
-    const std::vector<Case> cases{{"white noise", trillix::test::whiteNoise(96000, 0.3f, 1)},
-                                  {"breath", trillix::test::breath(96000, sampleRate, 0.3f, 2)},
-                                  {"quiet breath", trillix::test::breath(96000, sampleRate, 0.05f, 3)},
-                                  {"hiss", trillix::test::hiss(96000, sampleRate, 0.3f, 4)}};
-    for (const auto& c : cases)
-        for (const auto& r : track(c.signal))
-            ASSERT_EQ(r.hz, 0.0f) << c.what << " at " << r.end;
+    for (const auto& c : trillix::test::unpitchedSounds(96000, sampleRate, 1))
+        for (const auto& r : track(c.samples))
+            ASSERT_EQ(r.hz, 0.0f) << c.name << " at " << r.end;
 }
 
 // Loud noise in the middle of a note blurs it: its windows keep a fair periodicity but no

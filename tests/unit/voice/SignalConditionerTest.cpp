@@ -41,20 +41,10 @@ Conditioned condition(const std::vector<float>& input)
     return result;
 }
 
-// Silence, then a tone for 'toneSamples', then silence again.
-std::vector<float> toneBurst(double hz, float amplitude, int silence, int toneSamples, int after)
-{
-    std::vector<float> signal(static_cast<std::size_t>(silence), 0.0f);
-    const auto tone = trillix::test::sine(hz, sampleRate, toneSamples, amplitude);
-    signal.insert(signal.end(), tone.begin(), tone.end());
-    signal.resize(signal.size() + static_cast<std::size_t>(after), 0.0f);
-    return signal;
-}
-
 TEST(SignalConditioner, GateOpensWithinHalfAMillisecondOfANote)
 {
     const int silence = 4800;
-    const auto result = condition(toneBurst(440.0, 0.5f, silence, 9600, 0));
+    const auto result = condition(trillix::test::toneBurst(440.0, sampleRate, silence, 9600, 0));
     EXPECT_EQ(result.firstOpen(), result.firstOpen(silence)) << "opened during the silence";
     ASSERT_GE(result.firstOpen(silence), silence);
     EXPECT_LE(result.firstOpen(silence) - silence, 24); // 0.5 ms
@@ -66,7 +56,7 @@ TEST(SignalConditioner, GateClosesAfterTheNoteAndTheOutputFadesOut)
 {
     const int silence = 4800, toneLength = 9600;
     const int end = silence + toneLength;
-    const auto result = condition(toneBurst(440.0, 0.5f, silence, toneLength, 9600));
+    const auto result = condition(trillix::test::toneBurst(440.0, sampleRate, silence, toneLength, 9600));
 
     ASSERT_GE(result.firstOpen(silence), 0);
     EXPECT_EQ(result.firstClosed(result.firstOpen(silence)), result.firstClosed(end - 1))
@@ -100,7 +90,7 @@ TEST(SignalConditioner, CompressorEvensOutLevelsAboveItsThreshold)
     // the gate first; quiet tones keep it open without being able to open it.
     const auto steadyLevel = [](float dBFS)
     {
-        auto signal = toneBurst(440.0, 0.5f, 480, 960, 0);
+        auto signal = trillix::test::toneBurst(440.0, sampleRate, 480, 960, 0);
         const auto tone = trillix::test::sine(100.0, sampleRate, 48000, std::pow(10.0f, dBFS / 20.0f));
         signal.insert(signal.end(), tone.begin(), tone.end());
         const auto result = condition(signal);

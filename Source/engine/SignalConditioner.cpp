@@ -2,6 +2,8 @@
 
 #include "engine/Decibels.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,14 +19,6 @@ float onePoleCoefficient(float sampleRate, float seconds)
 {
     const auto c = -2.0f / (sampleRate * seconds);
     return (((c + 3.0f) * c + 6.0f) * c + 6.0f) / 6.0f;
-}
-
-std::size_t powerOfTwoAtLeast(std::size_t n)
-{
-    std::size_t size = 1;
-    while (size < n)
-        size <<= 1;
-    return size;
 }
 } // namespace
 
@@ -67,7 +61,7 @@ SignalConditioner::SignalConditioner(const Config& config, float lowestHz, float
                             static_cast<double>(sampleRate));
     baseCoefficient = static_cast<float>(2.0 * t / (t + 1.0));
 
-    history.assign(powerOfTwoAtLeast(onsetWindow), 0.0f);
+    history.assign(static_cast<std::size_t>(juce::nextPowerOfTwo(static_cast<int>(onsetWindow))), 0.0f);
 }
 
 float SignalConditioner::operator()(float x)

@@ -1,5 +1,7 @@
 #include "engine/ZeroCrossingCollector.h"
 
+#include <juce_core/juce_core.h>
+
 #include <algorithm>
 
 namespace tova
@@ -10,14 +12,6 @@ std::size_t windowBits(float lowestHz, float sampleRate)
 {
     const auto n = static_cast<std::size_t>(2.0f / lowestHz * sampleRate);
     return n > 128 ? (n + 63) / 64 * 64 : 128;
-}
-
-std::size_t powerOfTwoAtLeast(std::size_t n)
-{
-    std::size_t size = 1;
-    while (size < n)
-        size <<= 1;
-    return size;
 }
 
 // Where the line through the samples around the crossing meets zero, relative to the first
@@ -37,7 +31,7 @@ float ZeroCrossingCollector::Info::periodTo(const Info& newer) const
 ZeroCrossingCollector::ZeroCrossingCollector(float hysteresis, float lowestHz, float sampleRate)
     : threshold(hysteresis)
     , window(windowBits(lowestHz, sampleRate))
-    , ring(powerOfTwoAtLeast(window / 2))
+    , ring(static_cast<std::size_t>(juce::nextPowerOfTwo(static_cast<int>(window / 2))))
 {
 }
 

@@ -42,10 +42,10 @@ VoiceRun run(ChipVoice& voice, const std::vector<float>& source, const std::vect
     return result;
 }
 
-VoiceRun run(const std::vector<float>& input, int octaveShift = 0)
+VoiceRun run(const std::vector<float>& input, int octaveShift = 0, double rate = sampleRate)
 {
     ChipVoice voice;
-    voice.prepare(sampleRate, block);
+    voice.prepare(rate, block);
     return run(voice, input, input, input, octaveShift);
 }
 
@@ -99,18 +99,25 @@ TEST(ChipVoice, OctaveShiftMovesTheSquareByWholeOctaves)
     {
         double inputHz;
         int shift;
-        double expectedHz;
+        double expectedHz, rate;
     };
-    for (const auto& c : {Case{440.0, 1, 880.0}, Case{60.0, -1, 30.0}, Case{220.0, 0, 220.0},
-                          Case{300.0, -1, 150.0}, Case{300.0, 2, 600.0}})
+    for (const auto& c :
+         {Case{440.0, 1, 880.0, 48000.0}, Case{60.0, -1, 30.0, 48000.0}, Case{220.0, 0, 220.0, 48000.0},
+          Case{300.0, -1, 150.0, 48000.0}, Case{300.0, 2, 600.0, 48000.0}, Case{440.0, 1, 880.0, 44100.0},
+          Case{110.0, -1, 55.0, 96000.0}})
     {
-        const auto input = trillix::test::toneBurst(c.inputHz, sampleRate, 4800, 48000, 4800, 0.3f);
-        const auto result = run(input, c.shift);
-        // Well inside the tone, once locked and faded in.
+        // One second of tone; analysed in its second half, long after the lock and fade-in.
+        const auto second = static_cast<int>(c.rate);
+        const auto input =
+            trillix::test::toneBurst(c.inputHz, c.rate, second / 10, second, second / 10, 0.3f);
+        const auto result = run(input, c.shift, c.rate);
+        const auto* middle = result.out.data() + second / 10 + second / 2;
+        // The search spans more than an octave either way, so an octave error would show.
         const auto measured =
-            trillix::test::fundamentalOf(result.out.data() + 4800 + 24000, 9600, sampleRate, 25.0, 2000.0);
-        EXPECT_NEAR(measured / c.expectedHz, 1.0, 0.005) << c.inputHz << " Hz, shift " << c.shift;
-        EXPECT_GT(trillix::test::rms(result.out.data() + 4800 + 24000, 9600), 0.05) << c.inputHz << " Hz";
+            trillix::test::fundamentalOf(middle, second / 5, c.rate, c.expectedHz / 2.5, c.expectedHz * 2.5);
+        EXPECT_NEAR(measured / c.expectedHz, 1.0, 0.005)
+            << c.inputHz << " Hz, shift " << c.shift << " at " << c.rate;
+        EXPECT_GT(trillix::test::rms(middle, second / 5), 0.05) << c.inputHz << " Hz at " << c.rate;
     }
 }
 

@@ -2,6 +2,15 @@
 
 #include <algorithm>
 
+// The mismatch count is the pitch detector's inner loop. Baseline x86-64 has no population
+// count instruction, so the hot functions are built twice and the loader picks the POPCNT
+// version on every processor that has it (resolved when the plug-in loads, not per call).
+#if defined(__x86_64__) && defined(__linux__)
+#define TRILLIX_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define TRILLIX_POPCOUNT_CLONES
+#endif
+
 namespace tova
 {
 namespace
@@ -66,7 +75,7 @@ std::uint64_t BitstreamAcf::shiftedWord(std::size_t firstBit) const
     return (words[index] >> offset) | ((words[index + 1] << 1) << (63 - offset));
 }
 
-std::size_t BitstreamAcf::onesAt(std::size_t shift) const
+TRILLIX_POPCOUNT_CLONES std::size_t BitstreamAcf::onesAt(std::size_t shift) const
 {
     int total = 0;
     for (std::size_t k = 0; k < comparedWords; ++k)
@@ -74,7 +83,7 @@ std::size_t BitstreamAcf::onesAt(std::size_t shift) const
     return static_cast<std::size_t>(total);
 }
 
-std::size_t BitstreamAcf::mismatches(std::size_t shift) const
+TRILLIX_POPCOUNT_CLONES std::size_t BitstreamAcf::mismatches(std::size_t shift) const
 {
     int total = 0;
     std::size_t k = 0;

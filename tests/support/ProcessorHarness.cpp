@@ -28,6 +28,29 @@ void ProcessorHarness::set(const char* id, float plainValue)
     parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
 }
 
+void ProcessorHarness::edit(const char* id, float plainValue)
+{
+    auto* parameter = plugin->getParameters().getParameter(id);
+    jassert(parameter != nullptr);
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+    parameter->endChangeGesture();
+}
+
+float ProcessorHarness::plain(const char* id) const
+{
+    const auto* parameter = plugin->getParameters().getParameter(id);
+    jassert(parameter != nullptr);
+    return parameter->convertFrom0to1(parameter->getValue());
+}
+
+juce::MemoryBlock ProcessorHarness::saveState()
+{
+    juce::MemoryBlock chunk;
+    plugin->getStateInformation(chunk);
+    return chunk;
+}
+
 void ProcessorHarness::process(juce::AudioBuffer<float>& buffer)
 {
     juce::MidiBuffer midi;
@@ -39,7 +62,10 @@ void ProcessorHarness::process(juce::AudioBuffer<float>& buffer)
     }
 }
 
-void ProcessorHarness::setTempo(std::optional<double> bpm) { playHead.bpm = bpm; }
+void ProcessorHarness::setTempo(std::optional<double> bpm)
+{
+    playHead.bpm = bpm;
+}
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> ProcessorHarness::PlayHead::getPosition() const
 {

@@ -265,6 +265,40 @@ private:
     const char* p;
     const char* end;
 };
+
+// Sign, digits with at most one point (at least one digit), then an optional exponent. Checked by
+// hand because the C library's number parsing follows the host's locale.
+bool isDecimalNumber(const juce::String& text)
+{
+    auto p = text.getCharPointer();
+    auto digits = [&p]
+    {
+        int n = 0;
+        for (; juce::CharacterFunctions::isDigit(*p); ++p)
+            ++n;
+        return n;
+    };
+
+    if (*p == '+' || *p == '-')
+        ++p;
+    auto mantissaDigits = digits();
+    if (*p == '.')
+    {
+        ++p;
+        mantissaDigits += digits();
+    }
+    if (mantissaDigits == 0)
+        return false;
+    if (*p == 'e' || *p == 'E')
+    {
+        ++p;
+        if (*p == '+' || *p == '-')
+            ++p;
+        if (digits() == 0)
+            return false;
+    }
+    return *p == 0;
+}
 } // namespace
 
 std::optional<juce::String> decodeUtf8(const void* bytes, size_t numBytes)
@@ -325,6 +359,9 @@ std::unique_ptr<juce::XmlElement> unwrapBinary(const void* data, int sizeInBytes
 
 std::optional<float> finiteNumber(const juce::var& stored)
 {
+    if (stored.isString() && !isDecimalNumber(stored.toString().trim()))
+        return std::nullopt;
+
     const auto number = static_cast<double>(stored);
     if (!std::isfinite(number))
         return std::nullopt;

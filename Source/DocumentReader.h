@@ -30,6 +30,8 @@ std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 // text; nothing when the data is not such an envelope around safe XML.
 std::unique_ptr<juce::XmlElement> unwrapBinary(const void* data, int sizeInBytes);
 
-// A stored number: only finite values count; magnitudes beyond the float range are limited to it.
+// A stored number. Text counts only when it is a plain decimal number (sign, digits, point,
+// exponent: no words, no "nan" or "inf"); the result must be finite and is limited to the float
+// range. Anything else gives nothing, so callers can keep or default the value instead.
 std::optional<float> finiteNumber(const juce::var& stored);
 } // namespace tova::document

@@ -240,7 +240,7 @@ TEST(StateChunk, AbsurdParameterValuesAreLimitedOrIgnored)
     for (const auto& c : {Case{"chip", "1e30", 1.0f}, Case{"chip", "-7", 0.0f}, Case{"input", "1e9", 24.0f},
                           Case{"input", "-1e9", -24.0f}, Case{"octave", "7", 2.0f}, Case{"type", "-3", 0.0f},
                           Case{"chip", "nan", keeps}, Case{"chip", "inf", keeps}, Case{"chip", "-inf", keeps},
-                          Case{"chip", "1e400", keeps}})
+                          Case{"chip", "1e400", keeps}, Case{"chip", "half", keeps}})
     {
         ProcessorHarness source;
         const auto chunk = withParameterText(source.saveState(), c.id, c.text);

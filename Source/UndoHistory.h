@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <atomic>
 #include <functional>
 #include <vector>
 
@@ -71,8 +72,6 @@ public:
     void pushUndoStep(Stacks& target, Snapshot step) const;
 
     void swapStacks(Stacks& other) { std::swap(stacks, other); }
-    const Stacks& getStacks() const { return stacks; }
-    int getDepth() const { return depth; }
 
 private:
     void parameterValueChanged(int, float) override {}
@@ -80,7 +79,8 @@ private:
 
     juce::Array<juce::AudioProcessorParameter*> parameters;
     bool applying = false;
-    int suspendCount = 0;
+    // Atomic because hosts may load a program, which suspends the history, from another thread.
+    std::atomic<int> suspendCount{0};
     Stacks stacks;
     int depth;
 

@@ -44,6 +44,25 @@ float ProcessorHarness::plain(const char* id) const
     return parameter->convertFrom0to1(parameter->getValue());
 }
 
+void ProcessorHarness::processMidi(const juce::MidiBuffer& midi)
+{
+    juce::AudioBuffer<float> silence(plugin->getTotalNumOutputChannels(), block);
+    silence.clear();
+    juce::MidiBuffer events(midi);
+    plugin->processBlock(silence, events);
+}
+
+void ProcessorHarness::learnController(const char* id, int channel, int cc)
+{
+    auto& learn = plugin->getMidiLearn();
+    learn.startLearn();
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(channel, cc, 0), 0);
+    processMidi(midi);
+    learn.timerCallback();
+    learn.completeLearn(id);
+}
+
 juce::MemoryBlock ProcessorHarness::saveState()
 {
     juce::MemoryBlock chunk;

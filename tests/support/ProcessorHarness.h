@@ -30,6 +30,13 @@ public:
     // The parameter's current value in its own units (a choice index, decibels, 0..1).
     float plain(const char* id) const;
 
+    // Processes one block of silence of the prepared size that carries these MIDI messages.
+    void processMidi(const juce::MidiBuffer& midi);
+
+    // Maps a controller to a parameter through the learning cycle as the editor drives it: learn,
+    // one block carrying the controller, a timer tick, completion. Needs a prepared processor.
+    void learnController(const char* id, int channel, int cc);
+
     // The processor's state chunk, as a host would save it.
     juce::MemoryBlock saveState();
 

@@ -31,20 +31,12 @@ protected:
         juce::MidiBuffer midi;
         for (const auto& c : controllers)
             midi.addEvent(juce::MidiMessage::controllerEvent(c.channel, c.cc, c.value), 0);
-        juce::AudioBuffer<float> block(2, blockSize);
-        block.clear();
-        processor().processBlock(block, midi);
+        harness.processMidi(midi);
     }
 
     void tick() { learn().timerCallback(); }
 
-    void map(const char* id, int channel, int cc)
-    {
-        learn().startLearn();
-        send({{channel, cc, 0}});
-        tick();
-        learn().completeLearn(id);
-    }
+    void map(const char* id, int channel, int cc) { harness.learnController(id, channel, cc); }
 
     float normalised(const char* id) { return processor().getParameters().getParameter(id)->getValue(); }
 
@@ -142,8 +134,7 @@ TEST_F(MidiLearn, LearningCycle)
 
     juce::MidiBuffer notes;
     notes.addEvent(juce::MidiMessage::noteOn(1, 60, 0.8f), 0);
-    juce::AudioBuffer<float> block(2, blockSize);
-    processor().processBlock(block, notes);
+    harness.processMidi(notes);
     tick();
     EXPECT_EQ(learn().getState(), State::Listening) << "only control changes are learned";
 
@@ -205,8 +196,7 @@ TEST_F(MidiLearn, MappingsTravelWithTheState)
 
     juce::MidiBuffer midi;
     midi.addEvent(juce::MidiMessage::controllerEvent(3, 64, 127), 0);
-    juce::AudioBuffer<float> block(2, blockSize);
-    fresh.processor().processBlock(block, midi);
+    fresh.processMidi(midi);
     restored.timerCallback();
     EXPECT_FLOAT_EQ(fresh.plain("bypass"), 1.0f);
 }

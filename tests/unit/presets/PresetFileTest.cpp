@@ -137,14 +137,7 @@ TEST(PresetFile, NeitherMidiMappingsNorCompareSlotsAreSaved)
     ProcessorHarness harness;
     harness.prepare(48000.0, 64);
     auto& processor = harness.processor();
-    auto& learn = processor.getMidiLearn();
-    learn.startLearn();
-    juce::MidiBuffer midi;
-    midi.addEvent(juce::MidiMessage::controllerEvent(1, 7, 10), 0);
-    juce::AudioBuffer<float> block(2, 64);
-    processor.processBlock(block, midi);
-    learn.timerCallback();
-    learn.completeLearn("mix");
+    harness.learnController("mix", 1, 7);
     processor.selectCompareSlot(TOVAProcessor::Slot::B);
 
     const auto saved = TOVAPresetFile::save(processor, folder.file("Mapped"));
@@ -155,7 +148,8 @@ TEST(PresetFile, NeitherMidiMappingsNorCompareSlotsAreSaved)
     EXPECT_EQ(xml->getNumChildElements(), 10);
 
     int cc = 0, channel = 0;
-    EXPECT_TRUE(learn.getMappingFor("mix", cc, channel)) << "saving leaves the live mappings alone";
+    EXPECT_TRUE(processor.getMidiLearn().getMappingFor("mix", cc, channel))
+        << "saving leaves the live mappings alone";
 }
 
 TEST(PresetFile, ARenamedFileLoadsUnderItsNewName)

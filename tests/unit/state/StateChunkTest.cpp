@@ -89,14 +89,7 @@ TEST(StateChunk, RoundTripIntoAFreshInstance)
     for (const auto& [id, value] : edits)
         original.edit(id, value);
 
-    auto& learn = source.getMidiLearn();
-    learn.startLearn();
-    juce::MidiBuffer midi;
-    midi.addEvent(juce::MidiMessage::controllerEvent(3, 21, 100), 0);
-    juce::AudioBuffer<float> block(2, 64);
-    source.processBlock(block, midi);
-    learn.timerCallback();
-    learn.completeLearn("echo");
+    original.learnController("echo", 3, 21);
 
     const auto chunk = original.saveState();
 

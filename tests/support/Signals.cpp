@@ -9,9 +9,8 @@ std::vector<float> sine(double frequency, double sampleRate, int numSamples, flo
 {
     std::vector<float> out(static_cast<size_t>(numSamples));
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = amplitude
-                 * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency
-                                               * static_cast<double>(i) / sampleRate));
+        out[i] = amplitude * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency *
+                                                         static_cast<double>(i) / sampleRate));
     return out;
 }
 

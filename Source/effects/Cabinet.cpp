@@ -16,7 +16,10 @@ namespace
 constexpr double feedbackDecay = 0.94;
 constexpr int ringMiddle = 10;
 
-double square(double x) { return x * x; }
+double square(double x)
+{
+    return x * x;
+}
 } // namespace
 
 // Everything a block derives from the parameters.
@@ -63,15 +66,21 @@ double Cabinet::Slew::limit(double x, double rise, double fall)
     return last;
 }
 
-void Cabinet::processReplacing(float** inputs, float** outputs, int frames) { run(inputs, outputs, frames); }
+void Cabinet::processReplacing(float** inputs, float** outputs, int frames)
+{
+    run(inputs, outputs, frames);
+}
 
-void Cabinet::processDoubleReplacing(double** inputs, double** outputs, int frames) { run(inputs, outputs, frames); }
+void Cabinet::processDoubleReplacing(double** inputs, double** outputs, int frames)
+{
+    run(inputs, outputs, frames);
+}
 
 template <typename Sample>
 void Cabinet::run(Sample** inputs, Sample** outputs, int frames)
 {
-    const auto cycleEnd =
-        std::clamp(static_cast<int>(std::floor(static_cast<double>(sampleRate) * (1.0 / 44100.0))), 1, maxCycle);
+    const auto cycleEnd = std::clamp(
+        static_cast<int>(std::floor(static_cast<double>(sampleRate) * (1.0 / 44100.0))), 1, maxCycle);
     if (frameInCycle >= cycleEnd)
         frameInCycle = cycleEnd - 1;
 
@@ -141,8 +150,8 @@ double Cabinet::processSample(Channel& c, double in, const Settings& s, int ring
     const auto window = static_cast<double>(s.window);
     c.ring[static_cast<std::size_t>(ringIndex)] = magnitude;
     c.ring[static_cast<std::size_t>(ringIndex + ringMiddle)] = magnitude;
-    c.loudness = std::clamp(c.loudness + magnitude / window
-                                - c.ring[static_cast<std::size_t>(ringIndex + s.window)] / window - 0.0001,
+    c.loudness = std::clamp(c.loudness + magnitude / window -
+                                c.ring[static_cast<std::size_t>(ringIndex + s.window)] / window - 0.0001,
                             0.0, 13.0);
 
     const auto start = static_cast<std::size_t>(linePos);
@@ -232,5 +241,8 @@ void Cabinet::interpolate(Channel& c, int cycleEnd, double y)
 
 namespace fennick::units::detail
 {
-void register_Cabinet() { registerEffect("Cabinet", Hosted<fx_Cabinet::Cabinet>::make); }
+void register_Cabinet()
+{
+    registerEffect("Cabinet", Hosted<fx_Cabinet::Cabinet>::make);
+}
 } // namespace fennick::units::detail

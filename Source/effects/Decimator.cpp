@@ -13,7 +13,10 @@ namespace
 {
 constexpr double minimumRate = 0.0005;
 
-double quantise(double x, double factor) { return std::floor(x * factor + 0.5 / factor) / factor; }
+double quantise(double x, double factor)
+{
+    return std::floor(x * factor + 0.5 / factor) / factor;
+}
 } // namespace
 
 Decimator::Decimator()
@@ -28,7 +31,10 @@ double Decimator::Held::smoothed(double p) const
     return (b + cb * (1.0 - p) + ba * p) * 0.5;
 }
 
-void Decimator::processReplacing(float** inputs, float** outputs, int frames) { run(inputs, outputs, frames); }
+void Decimator::processReplacing(float** inputs, float** outputs, int frames)
+{
+    run(inputs, outputs, frames);
+}
 
 void Decimator::processDoubleReplacing(double** inputs, double** outputs, int frames)
 {
@@ -77,5 +83,8 @@ void Decimator::run(Sample** inputs, Sample** outputs, int frames)
 
 namespace fennick::units::detail
 {
-void register_Decimator() { registerEffect("Decimator", Hosted<fx_Decimator::Decimator>::make); }
+void register_Decimator()
+{
+    registerEffect("Decimator", Hosted<fx_Decimator::Decimator>::make);
+}
 } // namespace fennick::units::detail

@@ -42,7 +42,8 @@ inline float ditherTo32(double value, std::uint32_t& word)
     int exponent = 0;
     std::frexp(static_cast<float>(value), &exponent);
     advance(word);
-    return static_cast<float>(value + std::ldexp((static_cast<double>(word) - 2147483647.0) * 5.5e-36, exponent + 62));
+    return static_cast<float>(
+        value + std::ldexp((static_cast<double>(word) - 2147483647.0) * 5.5e-36, exponent + 62));
 }
 
 // Writes one finished sample: dithered for 32-bit output; 64-bit output needs no dither, but the

@@ -9,14 +9,20 @@
 
 namespace fennick::units::fx_DuskNoise
 {
-DuskNoise::Channel::Channel() { table.fill(0.5); }
+DuskNoise::Channel::Channel()
+{
+    table.fill(0.5);
+}
 
 DuskNoise::DuskNoise()
     : UnitBase(nullptr, description)
 {
 }
 
-void DuskNoise::processReplacing(float** inputs, float** outputs, int frames) { run(inputs, outputs, frames); }
+void DuskNoise::processReplacing(float** inputs, float** outputs, int frames)
+{
+    run(inputs, outputs, frames);
+}
 
 void DuskNoise::processDoubleReplacing(double** inputs, double** outputs, int frames)
 {
@@ -134,5 +140,8 @@ void DuskNoise::run(Sample** inputs, Sample** outputs, int frames)
 
 namespace fennick::units::detail
 {
-void register_DuskNoise() { registerEffect("DuskNoise", Hosted<fx_DuskNoise::DuskNoise>::make); }
+void register_DuskNoise()
+{
+    registerEffect("DuskNoise", Hosted<fx_DuskNoise::DuskNoise>::make);
+}
 } // namespace fennick::units::detail

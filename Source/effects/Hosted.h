@@ -23,7 +23,10 @@ public:
         build();
     }
 
-    static std::unique_ptr<Effect> make(std::uint64_t seedValue) { return std::make_unique<Hosted>(seedValue); }
+    static std::unique_ptr<Effect> make(std::uint64_t seedValue)
+    {
+        return std::make_unique<Hosted>(seedValue);
+    }
 
     const char* name() const override { return Unit::description.effectName; }
     std::uint64_t seed() const override { return unitSeed; }

@@ -14,10 +14,16 @@ constexpr std::uint32_t lowerMask = 0x7FFFFFFFu;
 constexpr std::uint32_t twistMatrix = 0x9908B0DFu;
 constexpr int shiftDistance = 397;
 
-std::uint32_t foldSeed(std::uint64_t seed) { return static_cast<std::uint32_t>(seed ^ (seed >> 32)); }
+std::uint32_t foldSeed(std::uint64_t seed)
+{
+    return static_cast<std::uint32_t>(seed ^ (seed >> 32));
+}
 } // namespace
 
-Random::Random(std::uint64_t seed) { reseed(seed); }
+Random::Random(std::uint64_t seed)
+{
+    reseed(seed);
+}
 
 void Random::reseed(std::uint64_t seed)
 {
@@ -58,7 +64,10 @@ RandomScope::RandomScope(Random& random)
     current = &random;
 }
 
-RandomScope::~RandomScope() { current = saved; }
+RandomScope::~RandomScope()
+{
+    current = saved;
+}
 
 int rand()
 {

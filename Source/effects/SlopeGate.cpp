@@ -14,7 +14,10 @@ SlopeGate::SlopeGate()
 {
 }
 
-void SlopeGate::processReplacing(float** inputs, float** outputs, int frames) { run(inputs, outputs, frames); }
+void SlopeGate::processReplacing(float** inputs, float** outputs, int frames)
+{
+    run(inputs, outputs, frames);
+}
 
 void SlopeGate::processDoubleReplacing(double** inputs, double** outputs, int frames)
 {
@@ -84,5 +87,8 @@ void SlopeGate::run(Sample** inputs, Sample** outputs, int frames)
 
 namespace fennick::units::detail
 {
-void register_SlopeGate() { registerEffect("SlopeGate", Hosted<fx_SlopeGate::SlopeGate>::make); }
+void register_SlopeGate()
+{
+    registerEffect("SlopeGate", Hosted<fx_SlopeGate::SlopeGate>::make);
+}
 } // namespace fennick::units::detail

@@ -46,7 +46,10 @@ void UnitBase::setParameter(int index, float value)
         params[static_cast<std::size_t>(index)] = value;
 }
 
-float UnitBase::getParameter(int index) { return isParameter(index) ? parameter(index) : 0.0f; }
+float UnitBase::getParameter(int index)
+{
+    return isParameter(index) ? parameter(index) : 0.0f;
+}
 
 void UnitBase::getParameterName(int index, char* text)
 {
@@ -60,7 +63,10 @@ void UnitBase::getParameterDisplay(int index, char* text)
         std::snprintf(text, displayLength + 1, "%.2f", static_cast<double>(parameter(index)));
 }
 
-void UnitBase::getParameterLabel(int, char* text) { text[0] = '\0'; }
+void UnitBase::getParameterLabel(int, char* text)
+{
+    text[0] = '\0';
+}
 
 bool UnitBase::getEffectName(char* name)
 {
@@ -68,7 +74,10 @@ bool UnitBase::getEffectName(char* name)
     return true;
 }
 
-int UnitBase::getPlugCategory() { return 1; }
+int UnitBase::getPlugCategory()
+{
+    return 1;
+}
 
 bool UnitBase::getProductString(char* text)
 {
@@ -83,11 +92,20 @@ bool UnitBase::getVendorString(char* text)
     return true;
 }
 
-int UnitBase::getVendorVersion() { return 1000; }
+int UnitBase::getVendorVersion()
+{
+    return 1000;
+}
 
-void UnitBase::getProgramName(char* name) { copyText(name, programName.data(), programNameLength); }
+void UnitBase::getProgramName(char* name)
+{
+    copyText(name, programName.data(), programNameLength);
+}
 
-void UnitBase::setProgramName(char* name) { copyText(programName.data(), name, programNameLength); }
+void UnitBase::setProgramName(char* name)
+{
+    copyText(programName.data(), name, programNameLength);
+}
 
 int UnitBase::getChunk(void** data, bool)
 {

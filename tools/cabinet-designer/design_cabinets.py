@@ -101,15 +101,16 @@ def loud(low_hz, low_q, peaks, breakup_hz, breakup_q, second_breakup_hz):
 
 # name, taps, speaker shape, fixed taps
 CABINETS = [
-    # A closed 4x12 stack: tight low end, a mid scoop, presence around 2 kHz, break-up near 5 kHz.
-    ("Stack", 83, (85.0, 1.1, [(220.0, 0.8, 3.0), (650.0, 1.0, -3.0), (2200.0, 1.4, 5.0)], 4800.0, 0.9, 6500.0),
+    # A closed 4x12 stack: a tight, thumping low end, scooped mids, presence around 2 kHz and
+    # break-up near 4.5 kHz.
+    ("Stack", 83, (75.0, 1.2, [(180.0, 0.8, 4.0), (750.0, 0.9, -6.0), (2000.0, 1.3, 5.0)], 4400.0, 1.0, 6000.0),
      first_five([1.296, 1.423, 1.287, 0.886, 0.371])),
-    # An open-back vintage combo: thinner low end (the back cancels it), a warm mid hump and a
-    # chimey upper presence.
-    ("Vintage", 84, (130.0, 0.6, [(900.0, 0.9, 3.0), (2800.0, 2.0, 6.0)], 5200.0, 1.0, 7000.0),
+    # An open-back vintage combo: thin low end (the open back cancels it), a warm mid hump around
+    # 1 kHz and a narrow chime at 3 kHz.
+    ("Vintage", 84, (160.0, 0.55, [(1000.0, 0.8, 5.0), (3200.0, 2.5, 5.0)], 6000.0, 0.7, 8000.0),
      first_five([1.317, 1.472, 1.304, 0.818, 0.199])),
-    # A bright boutique box: lean lows, a dip in the low mids, strong presence and some air.
-    ("Boutique", 85, (100.0, 0.8, [(450.0, 1.0, -3.0), (3500.0, 1.2, 6.0), (6200.0, 2.0, 3.0)], 7600.0, 0.8, 9500.0),
+    # A bright boutique box: lean lows, hollow low mids, strong presence at 4 kHz and some air.
+    ("Boutique", 85, (130.0, 0.7, [(400.0, 0.9, -5.0), (4000.0, 1.0, 8.0), (7000.0, 2.0, 4.0)], 9000.0, 0.8, 11000.0),
      {}),
     # A large cabinet with deep low end and a dark top.
     ("Large", 87, (55.0, 1.3, [(110.0, 0.8, 5.0), (1800.0, 1.2, 2.0)], 3600.0, 0.9, 5000.0), {}),

@@ -20,12 +20,29 @@ double square(double x)
 {
     return x * x;
 }
+
+// In four interleaved partial sums, so that the additions pipeline.
+double dot(const double* a, const double* b, int n)
+{
+    std::array<double, 4> partial{};
+    int k = 0;
+    for (; k + 4 <= n; k += 4)
+        for (int lane = 0; lane < 4; ++lane)
+            partial[static_cast<std::size_t>(lane)] += a[k + lane] * b[k + lane];
+    for (; k < n; ++k)
+        partial[0] += a[k] * b[k];
+    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
+}
 } // namespace
 
 // Everything a block derives from the parameters.
 struct Cabinet::Settings
 {
-    const CabinetModel* cabinet;
+    // The chosen cabinet's taps with their signs applied; no taps when Model selects none.
+    int taps;
+    std::array<double, maxCabinetTaps> base;
+    std::array<double, maxCabinetTaps> slope;
+
     double drive4, mixDiv;
     double rise, fall, finalRise, finalFall, makeup;
     double size, roomA, deadZone;
@@ -91,7 +108,17 @@ void Cabinet::run(Sample** inputs, Sample** outputs, int frames)
     const auto bodyValue = std::clamp(static_cast<double>(parameter(body)), 0.0, 1.0);
 
     Settings s{};
-    s.cabinet = cabinet >= 0 ? &cabinetModels[static_cast<std::size_t>(cabinet)] : nullptr;
+    s.taps = 0;
+    if (cabinet >= 0)
+    {
+        const auto& chosen = cabinetModels[static_cast<std::size_t>(cabinet)];
+        s.taps = chosen.tapCount;
+        for (std::size_t k = 0; k < static_cast<std::size_t>(s.taps); ++k)
+        {
+            s.base[k] = chosen.taps[k].sign * chosen.taps[k].base;
+            s.slope[k] = chosen.taps[k].sign * chosen.taps[k].slope;
+        }
+    }
     s.drive4 = square(square(driveValue));
     s.mixDiv = 4.0 * s.drive4 + 1.0;
     s.rise = std::pow(1.0 - roomValue, 5.0) + 0.021;
@@ -158,18 +185,11 @@ double Cabinet::processSample(Channel& c, double in, const Settings& s, int ring
     c.line[start] = current;
     c.line[start + lineLength] = current;
 
-    double fir = 0.0;
-    if (s.cabinet != nullptr)
-    {
-        // Tap k weighs the sample k processed samples back; the current one is not used.
-        const auto v = c.loudness / window * s.loudFactor;
-        const auto* line = c.line.data() + start + 1;
-        for (int k = 0; k < s.cabinet->tapCount; ++k)
-        {
-            const auto& tap = s.cabinet->taps[static_cast<std::size_t>(k)];
-            fir += tap.sign * (tap.base + v * tap.slope) * line[k];
-        }
-    }
+    // Tap k weighs the sample k processed samples back; the current one is not used. Each
+    // coefficient is base + V x slope, so the sum splits into two.
+    const auto v = c.loudness / window * s.loudFactor;
+    const auto* line = c.line.data() + start + 1;
+    const auto fir = dot(s.base.data(), line, s.taps) + v * dot(s.slope.data(), line, s.taps);
 
     const auto mixed = (s.drive4 * fir + (1.0 - s.drive4) * current) / s.mixDiv;
     const auto xc = c.secondCurrent.limit(mixed, s.rise, s.fall);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 // The per-sample housekeeping every unit shares: keeping denormals out of the filters and
@@ -36,14 +37,36 @@ inline void advance(std::uint32_t& word)
     word ^= word << 5;
 }
 
+// The base-2 exponent of a float in the frexp sense (x = m * 2^e with 0.5 <= |m| < 1, 0 for 0),
+// read from the bits; only zeros and denormals need the library call.
+inline int floatExponent(float x)
+{
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &x, sizeof bits);
+    const auto biased = static_cast<int>((bits >> 23) & 0xFFu);
+    if (biased != 0)
+        return biased - 126;
+    int exponent = 0;
+    std::frexp(x, &exponent);
+    return exponent;
+}
+
+// 2^exponent for exponents a double holds as a normal number.
+inline double powerOfTwo(int exponent)
+{
+    const auto bits = static_cast<std::uint64_t>(exponent + 1023) << 52;
+    double result = 0.0;
+    std::memcpy(&result, &bits, sizeof result);
+    return result;
+}
+
 // Adds noise about the size of the 32-bit float's last bit, scaled to the sample's exponent.
 inline float ditherTo32(double value, std::uint32_t& word)
 {
-    int exponent = 0;
-    std::frexp(static_cast<float>(value), &exponent);
+    const auto exponent = floatExponent(static_cast<float>(value));
     advance(word);
-    return static_cast<float>(
-        value + std::ldexp((static_cast<double>(word) - 2147483647.0) * 5.5e-36, exponent + 62));
+    return static_cast<float>(value + (static_cast<double>(word) - 2147483647.0) * 5.5e-36 *
+                                          powerOfTwo(exponent + 62));
 }
 
 // Writes one finished sample: dithered for 32-bit output; 64-bit output needs no dither, but the

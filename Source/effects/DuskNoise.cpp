@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace fennick::units::fx_DuskNoise
 {
@@ -96,14 +97,17 @@ double DuskNoise::smooth(Channel& channel, double raw, const Shape& shape) const
     auto passInput = raw;
     for (int pass = 0; pass < shape.passes; ++pass)
     {
+        // The filter reads x and the rows as they will stand after the move: row j - 1 now is
+        // row j then. Summing before moving keeps the loads off the stores just made.
         auto& rows = channel.history[static_cast<std::size_t>(pass)];
-        for (auto row = static_cast<std::size_t>(shape.taps) + 1; row > 0; --row)
-            rows[row] = rows[row - 1];
-        rows[0] = x;
+        auto y = coeff[0] * x;
+        for (std::size_t tap = 1; tap < static_cast<std::size_t>(shape.taps); ++tap)
+            y += coeff[tap] * rows[tap - 1];
 
-        double y = 0.0;
-        for (std::size_t tap = 0; tap < static_cast<std::size_t>(shape.taps); ++tap)
-            y += coeff[tap] * rows[tap];
+        // Rows 0 to taps + 1 move up by one and x enters at row 0; the rows above stay.
+        auto entering = x;
+        for (std::size_t row = 0; row <= static_cast<std::size_t>(shape.taps) + 1; ++row)
+            std::swap(rows[row], entering);
         passInput = x;
         x = y;
     }

@@ -50,11 +50,6 @@ struct Cabinet::Settings
     double off, outGain, loudFactor;
 };
 
-Cabinet::Cabinet()
-    : UnitBase(nullptr, description)
-{
-}
-
 int Cabinet::cabinetFor(float modelValue)
 {
     const auto index = static_cast<int>(std::floor(static_cast<double>(modelValue) * 5.999));
@@ -81,16 +76,6 @@ double Cabinet::Slew::limit(double x, double rise, double fall)
     else
         last = x;
     return last;
-}
-
-void Cabinet::processReplacing(float** inputs, float** outputs, int frames)
-{
-    run(inputs, outputs, frames);
-}
-
-void Cabinet::processDoubleReplacing(double** inputs, double** outputs, int frames)
-{
-    run(inputs, outputs, frames);
 }
 
 template <typename Sample>

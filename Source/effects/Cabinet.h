@@ -11,7 +11,7 @@ namespace fennick::units::fx_Cabinet
 // slew limits that stand for the cone's excursion, a small saturating resonance for the box
 // size, and an off-axis blend. Above about 44.1 kHz it processes once per cycle of the host
 // rate and interpolates the frames in between, one cycle late.
-class Cabinet final : public UnitBase
+class Cabinet final : public UnitAlgorithm<Cabinet>
 {
 public:
     enum Parameter
@@ -34,10 +34,6 @@ public:
     static constexpr int ringSize = 21;
     static constexpr int maxCycle = 4;
 
-    Cabinet();
-
-    void processReplacing(float** inputs, float** outputs, int frames) override;
-    void processDoubleReplacing(double** inputs, double** outputs, int frames) override;
     void getParameterDisplay(int index, char* text) override;
 
     // The cabinet a Model value selects, or -1 when it selects none.
@@ -67,6 +63,8 @@ private:
         Slew final;
         std::array<double, maxCycle + 1> outSlots{};
     };
+
+    friend class UnitAlgorithm<Cabinet>;
 
     template <typename Sample>
     void run(Sample** inputs, Sample** outputs, int frames);

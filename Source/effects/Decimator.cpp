@@ -19,26 +19,11 @@ double quantise(double x, double factor)
 }
 } // namespace
 
-Decimator::Decimator()
-    : UnitBase(nullptr, description)
-{
-}
-
 double Decimator::Held::smoothed(double p) const
 {
     const auto cb = c * (1.0 - p) + b * p;
     const auto ba = b * (1.0 - p) + a * p;
     return (b + cb * (1.0 - p) + ba * p) * 0.5;
-}
-
-void Decimator::processReplacing(float** inputs, float** outputs, int frames)
-{
-    run(inputs, outputs, frames);
-}
-
-void Decimator::processDoubleReplacing(double** inputs, double** outputs, int frames)
-{
-    run(inputs, outputs, frames);
 }
 
 template <typename Sample>

@@ -7,7 +7,7 @@ namespace fennick::units::fx_Decimator
 // Bit-depth and sample-rate crusher. Quantises to a power-of-two grid, holds samples at a
 // reduced rate and smooths the held staircase with a three-point curve, so a low rate sounds
 // grainy rather than harshly aliased. Parameter changes glide across the next block.
-class Decimator final : public UnitBase
+class Decimator final : public UnitAlgorithm<Decimator>
 {
 public:
     enum Parameter
@@ -19,11 +19,6 @@ public:
 
     static constexpr UnitDescription description{
         "Decimator", 3, {"Rate", "Depth", "Dry/Wet"}, {1.0f, 1.0f, 1.0f}};
-
-    Decimator();
-
-    void processReplacing(float** inputs, float** outputs, int frames) override;
-    void processDoubleReplacing(double** inputs, double** outputs, int frames) override;
 
 private:
     // The value of the previous block and of this one; each frame interpolates between them.
@@ -55,6 +50,8 @@ private:
         }
         double smoothed(double phase) const;
     };
+
+    friend class UnitAlgorithm<Decimator>;
 
     template <typename Sample>
     void run(Sample** inputs, Sample** outputs, int frames);

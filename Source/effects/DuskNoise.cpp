@@ -15,21 +15,6 @@ DuskNoise::Channel::Channel()
     table.fill(0.5);
 }
 
-DuskNoise::DuskNoise()
-    : UnitBase(nullptr, description)
-{
-}
-
-void DuskNoise::processReplacing(float** inputs, float** outputs, int frames)
-{
-    run(inputs, outputs, frames);
-}
-
-void DuskNoise::processDoubleReplacing(double** inputs, double** outputs, int frames)
-{
-    run(inputs, outputs, frames);
-}
-
 DuskNoise::Shape DuskNoise::shapeBlock()
 {
     // Freq beyond 0..1 would ask for a window longer than the table or for no pass at all.

@@ -9,7 +9,7 @@ namespace fennick::units::fx_DuskNoise
 // Dark stereo noise: a running average over a window of random values, smoothed by repeated
 // short averaging passes. The random values are the unit's own dither words, so the noise is
 // fixed by the unit's seed. The input only matters for the dry/wet blend.
-class DuskNoise final : public UnitBase
+class DuskNoise final : public UnitAlgorithm<DuskNoise>
 {
 public:
     enum Parameter
@@ -27,11 +27,6 @@ public:
     static constexpr int maxPasses = 11;
     static constexpr int maxTaps = 9;
     static constexpr int coefficientCount = 11;
-
-    DuskNoise();
-
-    void processReplacing(float** inputs, float** outputs, int frames) override;
-    void processDoubleReplacing(double** inputs, double** outputs, int frames) override;
 
 private:
     using Rows = std::array<double, coefficientCount>;
@@ -57,6 +52,8 @@ private:
         double blend;
         double scale;
     };
+
+    friend class UnitAlgorithm<DuskNoise>;
 
     template <typename Sample>
     void run(Sample** inputs, Sample** outputs, int frames);

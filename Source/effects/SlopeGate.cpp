@@ -9,21 +9,6 @@
 
 namespace fennick::units::fx_SlopeGate
 {
-SlopeGate::SlopeGate()
-    : UnitBase(nullptr, description)
-{
-}
-
-void SlopeGate::processReplacing(float** inputs, float** outputs, int frames)
-{
-    run(inputs, outputs, frames);
-}
-
-void SlopeGate::processDoubleReplacing(double** inputs, double** outputs, int frames)
-{
-    run(inputs, outputs, frames);
-}
-
 // Runs one channel's two low-passes and returns the band between them.
 double SlopeGate::filter(Band& band, double input) const
 {

@@ -6,7 +6,7 @@ namespace fennick::units::fx_SlopeGate
 {
 // A gate that closes in tone: under the threshold the treble fades before the bass, so the
 // band between two low-passes narrows to nothing; over it the band opens quickly.
-class SlopeGate final : public UnitBase
+class SlopeGate final : public UnitAlgorithm<SlopeGate>
 {
 public:
     enum Parameter
@@ -20,11 +20,6 @@ public:
 
     static constexpr UnitDescription description{
         "SlopeGate", 5, {"Thresh", "Treble", "Bass", "Attack", "Dry/Wet"}, {0.0f, 1.0f, 0.5f, 0.0f, 1.0f}};
-
-    SlopeGate();
-
-    void processReplacing(float** inputs, float** outputs, int frames) override;
-    void processDoubleReplacing(double** inputs, double** outputs, int frames) override;
 
 private:
     // The treble and bass low-pass states of one channel.
@@ -40,6 +35,8 @@ private:
         Band left;
         Band right;
     };
+
+    friend class UnitAlgorithm<SlopeGate>;
 
     template <typename Sample>
     void run(Sample** inputs, Sample** outputs, int frames);

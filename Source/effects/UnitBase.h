@@ -87,4 +87,26 @@ private:
     std::array<char, programNameLength + 1> programName{};
     std::unique_ptr<float[]> chunk; // the last block handed out by getChunk, kept until the next
 };
+
+// A unit class whose algorithm is one template over the sample type: both process calls
+// route to Unit::run, and the unit is built from its static description.
+template <typename Unit>
+class UnitAlgorithm : public UnitBase
+{
+public:
+    UnitAlgorithm()
+        : UnitBase(nullptr, Unit::description)
+    {
+    }
+
+    void processReplacing(float** inputs, float** outputs, int frames) final
+    {
+        static_cast<Unit*>(this)->run(inputs, outputs, frames);
+    }
+
+    void processDoubleReplacing(double** inputs, double** outputs, int frames) final
+    {
+        static_cast<Unit*>(this)->run(inputs, outputs, frames);
+    }
+};
 } // namespace fennick::units

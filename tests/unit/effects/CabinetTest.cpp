@@ -1,3 +1,4 @@
+#include "effects/Cabinet.h"
 #include "support/Signals.h"
 #include "support/Units.h"
 
@@ -11,15 +12,7 @@ namespace
 using trillix::test::makeUnit;
 using trillix::test::Stereo;
 
-enum
-{
-    model,
-    drive,
-    room,
-    body,
-    angle,
-    output
-};
+using fennick::units::fx_Cabinet::Cabinet;
 
 const std::vector<std::string> cabinetNames{"Stack", "Vintage", "Boutique", "Large", "Small", "Bass Rig"};
 
@@ -50,12 +43,15 @@ public:
         constexpr int length = 4096;
         constexpr int at = 16;
         const auto impulse = trillix::test::impulse(length, at, 0.01f);
-        const trillix::test::ParameterList settings{
-            {drive, 1.0f}, {room, 0.0f}, {body, 0.5f}, {angle, 0.0f}, {output, 1.0f}};
+        const trillix::test::ParameterList settings{{Cabinet::drive, 1.0f},
+                                                    {Cabinet::room, 0.0f},
+                                                    {Cabinet::body, 0.5f},
+                                                    {Cabinet::angle, 0.0f},
+                                                    {Cabinet::output, 1.0f}};
         auto with = [&](float modelValue)
         {
             auto parameters = settings;
-            parameters.emplace_back(model, modelValue);
+            parameters.emplace_back(Cabinet::model, modelValue);
             return render(parameters, impulse);
         };
         const auto none = with(1.2f);
@@ -105,7 +101,7 @@ TEST(Cabinet, SixDistinctCabinetsThatRollOffLikeSpeakers)
         const auto& name = cabinetNames[static_cast<std::size_t>(cabinet)];
         const auto body = responses.peak(cabinet, 100.0, 6000.0);
         // Near a gain of one where the speaker speaks.
-        EXPECT_NEAR(body, 0.0, 9.0) << name;
+        EXPECT_NEAR(Cabinet::body, 0.0, 9.0) << name;
         // The cone breaks up: the top octaves are far under the body of the sound.
         EXPECT_LT(responses.peak(cabinet, 11000.0, 16000.0), body - 15.0) << name;
     }
@@ -143,7 +139,8 @@ TEST(Cabinet, AboveTheWorkingRateFramesBetweenProcessedOnesAreInterpolated)
     };
     for (const auto& c : {Case{96000.0, 2}, Case{132300.0, 3}, Case{176400.0, 4}, Case{48000.0, 1}})
     {
-        const auto out = render({{model, 0.75f}}, trillix::test::whiteNoise(4000, 0.3f, 3), c.sampleRate);
+        const auto out =
+            render({{Cabinet::model, 0.75f}}, trillix::test::whiteNoise(4000, 0.3f, 3), c.sampleRate);
         // Find the processed frames: from there, the frames of a cycle lie on a straight line.
         int aligned = 0;
         for (int offset = 0; offset < c.cycle; ++offset)
@@ -174,9 +171,13 @@ TEST(Cabinet, FinalSlewLimitsTheOutputStep)
     std::vector<float> square(4800);
     for (std::size_t i = 0; i < square.size(); ++i)
         square[i] = (i / 50) % 2 == 0 ? 1.0f : -1.0f;
-    const auto out =
-        render({{model, 0.75f}, {drive, 0.4f}, {room, 0.2f}, {body, 0.0f}, {angle, 0.0f}, {output, 1.0f}},
-               square, 48000.0);
+    const auto out = render({{Cabinet::model, 0.75f},
+                             {Cabinet::drive, 0.4f},
+                             {Cabinet::room, 0.2f},
+                             {Cabinet::body, 0.0f},
+                             {Cabinet::angle, 0.0f},
+                             {Cabinet::output, 1.0f}},
+                            square, 48000.0);
     double largestRise = 0.0;
     double largestFall = 0.0;
     for (std::size_t i = 1; i < out.size(); ++i)
@@ -196,8 +197,12 @@ TEST(Cabinet, StaysFiniteUnderExtremeInput)
         std::vector<float> input(9600);
         for (std::size_t i = 0; i < input.size(); ++i)
             input[i] = (i % 7 < 3 ? level : -level);
-        const auto out =
-            render({{model, 0.9f}, {drive, 1.0f}, {room, 1.0f}, {body, 1.0f}, {angle, 1.0f}}, input);
+        const auto out = render({{Cabinet::model, 0.9f},
+                                 {Cabinet::drive, 1.0f},
+                                 {Cabinet::room, 1.0f},
+                                 {Cabinet::body, 1.0f},
+                                 {Cabinet::angle, 1.0f}},
+                                input);
         for (const auto sample : out)
             ASSERT_TRUE(std::isfinite(sample)) << level;
     }

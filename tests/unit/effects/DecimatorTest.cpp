@@ -1,3 +1,4 @@
+#include "effects/Decimator.h"
 #include "support/Signals.h"
 #include "support/Units.h"
 
@@ -10,12 +11,7 @@ namespace
 using trillix::test::makeUnit;
 using trillix::test::Stereo;
 
-enum
-{
-    rate,
-    depth,
-    dryWet
-};
+using fennick::units::fx_Decimator::Decimator;
 
 std::vector<float> ramp(int numSamples, float step)
 {
@@ -47,7 +43,8 @@ TEST(Decimator, FullRateAt44100IsTheMeanOfTheLastTwoQuantisedInputs)
     for (const auto depthValue : {1.0f, 0.0f, 1.0f / 15.0f, 0.4f})
     {
         const auto bits = static_cast<double>(depthValue) * 15.0 + 1.0;
-        const auto unit = makeUnit("Decimator", "crunch", 44100.0, {{rate, 1.0f}, {depth, depthValue}});
+        const auto unit = makeUnit("Decimator", "crunch", 44100.0,
+                                   {{Decimator::rate, 1.0f}, {Decimator::depth, depthValue}});
         const auto input = ramp(512, 1.0f / 512.0f);
         const auto output = settled(*unit, input);
         for (std::size_t i = 1; i < input.size(); ++i)
@@ -70,7 +67,8 @@ TEST(Decimator, QuantiserOffsetIsHalfAStepOverTheFactor)
     for (const auto& c : {Case{0.0f, 0.3f, 0.0}, Case{0.0f, 0.4f, 0.5}, Case{0.0f, -0.1f, 0.0},
                           Case{0.0f, -0.2f, -0.5}, Case{1.0f / 15.0f, 0.3f, 0.25}, Case{1.0f, 0.25f, 0.25}})
     {
-        const auto unit = makeUnit("Decimator", "crunch", 44100.0, {{rate, 1.0f}, {depth, c.depthValue}});
+        const auto unit = makeUnit("Decimator", "crunch", 44100.0,
+                                   {{Decimator::rate, 1.0f}, {Decimator::depth, c.depthValue}});
         const auto output = settled(*unit, std::vector<float>(64, c.input));
         EXPECT_NEAR(output.left.back(), c.expected, 1e-6) << c.depthValue << " / " << c.input;
     }
@@ -111,7 +109,8 @@ TEST(Decimator, HoldRateIsRateCubedTimes44100WhateverTheHostRate)
     for (const auto& c : {Case{44100.0, 0.5f, 8.0}, Case{88200.0, 0.5f, 16.0}, Case{48000.0, 0.5661f, 6.0},
                           Case{44100.0, 0.0f, 2000.0}})
     {
-        const auto unit = makeUnit("Decimator", "crunch", c.sampleRate, {{rate, c.rateValue}, {depth, 1.0f}});
+        const auto unit = makeUnit("Decimator", "crunch", c.sampleRate,
+                                   {{Decimator::rate, c.rateValue}, {Decimator::depth, 1.0f}});
         const auto input = trillix::test::whiteNoise(40000, 0.5f, 7);
         const auto output = settled(*unit, input);
         const auto expectedTakes = static_cast<double>(input.size()) / c.framesPerTake;
@@ -122,8 +121,12 @@ TEST(Decimator, HoldRateIsRateCubedTimes44100WhateverTheHostRate)
 
 TEST(Decimator, HalfDryWetAddsTheCrushedSignalToTheInput)
 {
-    const auto half = makeUnit("Decimator", "crunch", 48000.0, {{rate, 0.6f}, {depth, 0.2f}, {dryWet, 0.5f}});
-    const auto full = makeUnit("Decimator", "crunch", 48000.0, {{rate, 0.6f}, {depth, 0.2f}, {dryWet, 1.0f}});
+    const auto half =
+        makeUnit("Decimator", "crunch", 48000.0,
+                 {{Decimator::rate, 0.6f}, {Decimator::depth, 0.2f}, {Decimator::dryWet, 0.5f}});
+    const auto full =
+        makeUnit("Decimator", "crunch", 48000.0,
+                 {{Decimator::rate, 0.6f}, {Decimator::depth, 0.2f}, {Decimator::dryWet, 1.0f}});
     const auto input = trillix::test::sine(440.0, 48000.0, 2048, 0.5f);
     const auto mixed = settled(*half, input);
     const auto crushed = settled(*full, input);
@@ -138,9 +141,10 @@ TEST(Decimator, AnEmptyBlockStillMovesTheGlide)
     const std::vector<float> input(256, 0.2f);
     auto firstFrameAfterChange = [&](bool emptyBlock)
     {
-        const auto unit = makeUnit("Decimator", "crunch", 44100.0, {{rate, 1.0f}, {depth, 1.0f}});
+        const auto unit =
+            makeUnit("Decimator", "crunch", 44100.0, {{Decimator::rate, 1.0f}, {Decimator::depth, 1.0f}});
         settled(*unit, input);
-        unit->setParameter(depth, 0.0f);
+        unit->setParameter(Decimator::depth, 0.0f);
         if (emptyBlock)
         {
             auto nothing = Stereo<double>::silence(1);
@@ -159,7 +163,8 @@ TEST(Decimator, SilenceComesOutAsDitherAlone)
 {
     for (const auto depthValue : {0.0f, 0.3f, 1.0f})
     {
-        const auto unit = makeUnit("Decimator", "crunch", 48000.0, {{rate, 0.7f}, {depth, depthValue}});
+        const auto unit = makeUnit("Decimator", "crunch", 48000.0,
+                                   {{Decimator::rate, 0.7f}, {Decimator::depth, depthValue}});
         auto silence = Stereo<float>::silence(4096);
         trillix::test::processInBlocks(*unit, silence, 512);
         EXPECT_LT(trillix::test::peak(silence.left.data(), silence.size()), 1e-7f) << depthValue;

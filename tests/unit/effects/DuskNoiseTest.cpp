@@ -1,3 +1,4 @@
+#include "effects/DuskNoise.h"
 #include "support/Signals.h"
 #include "support/Units.h"
 
@@ -10,13 +11,7 @@ namespace
 using trillix::test::makeUnit;
 using trillix::test::Stereo;
 
-enum
-{
-    freq,
-    tone,
-    output,
-    dryWet
-};
+using fennick::units::fx_DuskNoise::DuskNoise;
 
 constexpr double rate = 48000.0;
 constexpr int length = 48000;
@@ -24,7 +19,8 @@ constexpr int length = 48000;
 std::vector<double> noise(float freqValue, float toneValue, const char* role = "noise.floor")
 {
     const auto unit =
-        makeUnit("DuskNoise", role, rate, {{freq, freqValue}, {tone, toneValue}, {output, 1.0f}});
+        makeUnit("DuskNoise", role, rate,
+                 {{DuskNoise::freq, freqValue}, {DuskNoise::tone, toneValue}, {DuskNoise::output, 1.0f}});
     auto signal = Stereo<double>::silence(length);
     trillix::test::processInBlocks(*unit, signal, 512);
     return signal.left;
@@ -58,7 +54,8 @@ TEST(DuskNoise, TheInputOnlyMattersForTheDryWetBlend)
 {
     auto run = [](const std::vector<float>& input)
     {
-        const auto unit = makeUnit("DuskNoise", "noise.floor", rate, {{freq, 0.2f}, {tone, 0.3f}});
+        const auto unit =
+            makeUnit("DuskNoise", "noise.floor", rate, {{DuskNoise::freq, 0.2f}, {DuskNoise::tone, 0.3f}});
         auto signal = Stereo<float>::of(input);
         trillix::test::processInBlocks(*unit, signal, 256);
         return signal;

@@ -149,6 +149,11 @@ const std::vector<UnitCase> unitCases{
     {"Cabinet", {{0, 0.75f}, {1, 0.4f}, {2, 0.2f}, {3, 0.0f}, {4, 0.5f}, {5, 0.5f}}},
 };
 
+std::unique_ptr<Effect> make(const UnitCase& c, const char* role, double sampleRate = 48000.0)
+{
+    return makeUnit(c.name, role, sampleRate, c.parameters);
+}
+
 // A gated, decaying tone with silence after it, so gates close and noise shows.
 std::vector<float> testSignal()
 {
@@ -169,9 +174,9 @@ TEST(Hosted, SameKeySameOutputOtherRoleOtherNoise)
 {
     for (const auto& c : unitCases)
     {
-        const auto first = makeUnit(c.name, "crunch", 48000.0, c.parameters);
-        const auto second = makeUnit(c.name, "crunch", 48000.0, c.parameters);
-        const auto other = makeUnit(c.name, "echo.crunch", 48000.0, c.parameters);
+        const auto first = make(c, "crunch");
+        const auto second = make(c, "crunch");
+        const auto other = make(c, "echo.crunch");
         const auto a = render(*first);
         const auto b = render(*second);
         const auto d = render(*other);
@@ -185,8 +190,8 @@ TEST(Hosted, ResetReproducesAFreshUnit)
 {
     for (const auto& c : unitCases)
     {
-        const auto fresh = makeUnit(c.name, "speaker", 96000.0, c.parameters);
-        const auto used = makeUnit(c.name, "speaker", 96000.0, c.parameters);
+        const auto fresh = make(c, "speaker", 96000.0);
+        const auto used = make(c, "speaker", 96000.0);
         render(*used);
         used->reset();
 
@@ -202,8 +207,8 @@ TEST(Hosted, InPlaceEqualsSeparateBuffers)
 {
     for (const auto& c : unitCases)
     {
-        const auto inPlace = makeUnit(c.name, "gate", 48000.0, c.parameters);
-        const auto separate = makeUnit(c.name, "gate", 48000.0, c.parameters);
+        const auto inPlace = make(c, "gate");
+        const auto separate = make(c, "gate");
         const auto expected = render(*inPlace, 100);
 
         auto input = Stereo<float>::of(testSignal());
@@ -224,8 +229,8 @@ TEST(Hosted, SixtyFourBitPathIsTheSameAlgorithmWithoutDither)
 {
     for (const auto& c : unitCases)
     {
-        const auto single = makeUnit(c.name, "gate", 48000.0, c.parameters);
-        const auto wide = makeUnit(c.name, "gate", 48000.0, c.parameters);
+        const auto single = make(c, "gate");
+        const auto wide = make(c, "gate");
         const auto narrow = render(*single);
         auto doubles = Stereo<double>::of(testSignal());
         trillix::test::processInBlocks(*wide, doubles, 256);

@@ -1,3 +1,4 @@
+#include "effects/SlopeGate.h"
 #include "support/Signals.h"
 #include "support/Units.h"
 
@@ -10,14 +11,7 @@ namespace
 using trillix::test::makeUnit;
 using trillix::test::Stereo;
 
-enum
-{
-    thresh,
-    treble,
-    bass,
-    attack,
-    dryWet
-};
+using fennick::units::fx_SlopeGate::SlopeGate;
 
 constexpr double rate = 48000.0;
 
@@ -64,9 +58,13 @@ TEST(SlopeGate, PassesTheInputWhenOpenOrDry)
     const auto input =
         concatenate(trillix::test::sine(220.0, rate, 4800, 0.5f), std::vector<float>(4800, 0.0f));
     for (const auto& parameters :
-         {trillix::test::ParameterList{{thresh, 0.0f}, {treble, 0.3f}, {bass, 0.3f}},
-          trillix::test::ParameterList{{thresh, 0.0f}, {attack, 1.0f}},
-          trillix::test::ParameterList{{thresh, 0.9f}, {treble, 0.0f}, {bass, 0.0f}, {dryWet, 0.0f}}})
+         {trillix::test::ParameterList{
+              {SlopeGate::thresh, 0.0f}, {SlopeGate::treble, 0.3f}, {SlopeGate::bass, 0.3f}},
+          trillix::test::ParameterList{{SlopeGate::thresh, 0.0f}, {SlopeGate::attack, 1.0f}},
+          trillix::test::ParameterList{{SlopeGate::thresh, 0.9f},
+                                       {SlopeGate::treble, 0.0f},
+                                       {SlopeGate::bass, 0.0f},
+                                       {SlopeGate::dryWet, 0.0f}}})
     {
         const auto output = gate(parameters, input);
         EXPECT_LT(maxDifference(output.left, input), 1e-6) << parameters.front().second;
@@ -79,8 +77,12 @@ TEST(SlopeGate, AQuietPassageFadesToExactSilence)
     // then the band narrows until nothing but the dither of a zero is left.
     const auto quiet = trillix::test::sine(220.0, rate, 5 * 48000, 0.008f);
     const auto input = concatenate(trillix::test::sine(220.0, rate, 9600, 0.8f), quiet);
-    const auto output =
-        gate({{thresh, 0.1f}, {treble, 0.3f}, {bass, 0.3f}, {attack, 0.0f}, {dryWet, 1.0f}}, input);
+    const auto output = gate({{SlopeGate::thresh, 0.1f},
+                              {SlopeGate::treble, 0.3f},
+                              {SlopeGate::bass, 0.3f},
+                              {SlopeGate::attack, 0.0f},
+                              {SlopeGate::dryWet, 1.0f}},
+                             input);
 
     EXPECT_GT(trillix::test::peak(output.left.data() + 9600, 2400), 0.007f);
     EXPECT_LT(trillix::test::peak(output.left.data() + 9600 + 4 * 48000, 48000), 1e-7f);
@@ -92,7 +94,8 @@ TEST(SlopeGate, ASampleAtTheThresholdCountsAsBelowIt)
     auto closedAfter = [](float level)
     {
         const auto output =
-            gate({{thresh, 0.5f}, {treble, 0.3f}, {bass, 0.3f}}, std::vector<float>(96000, level));
+            gate({{SlopeGate::thresh, 0.5f}, {SlopeGate::treble, 0.3f}, {SlopeGate::bass, 0.3f}},
+                 std::vector<float>(96000, level));
         return trillix::test::peak(output.left.data() + 90000, 6000) < 1e-6f;
     };
     EXPECT_TRUE(closedAfter(0.25f));
@@ -123,7 +126,9 @@ TEST(SlopeGate, TrebleAndBassSustainDecideWhichEndClosesFirst)
     };
     for (const auto& c : {Case{1.0f, 0.5f, true, 2400}, Case{0.3f, 1.0f, false, 24000}})
     {
-        const auto output = gate({{thresh, 0.4f}, {treble, c.trebleValue}, {bass, c.bassValue}}, input);
+        const auto output = gate(
+            {{SlopeGate::thresh, 0.4f}, {SlopeGate::treble, c.trebleValue}, {SlopeGate::bass, c.bassValue}},
+            input);
         const auto from = 4800 + c.measureFrom;
         const auto to = from + 4800;
         const auto lowLeft = levelAt(output.left, from, to, low) / levelAt(input, from, to, low);

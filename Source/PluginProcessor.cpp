@@ -106,8 +106,7 @@ void TOVAProcessor::updateLatency()
     const auto wanted = wantedLatency();
     if (wanted == getLatencySamples())
         return;
-    setLatencySamples(wanted);
-    updateHostDisplay(ChangeDetails().withLatencyChanged(true));
+    setLatencySamples(wanted); // also tells the host that the latency changed
 }
 
 void TOVAProcessor::parameterChanged(const juce::String& parameterID, float)

@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, testing and running Trillix need.
+# Runs apt-get only when something is missing; without root it prints what to install.
+set -euo pipefail
+
+packages=(
+    # toolchain
+    g++ cmake ninja-build ccache pkg-config git
+    # JUCE 7 from Debian and the libraries its modules link
+    juce-modules-source juce-tools libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
+    libasound2-dev libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev
+    libflac-dev libvorbis-dev libogg-dev
+    # the product's own dependencies
+    libebur128-dev libsodium-dev
+    # tests and benchmarks
+    libgtest-dev libgmock-dev libbenchmark-dev
+    # looking at and listening to the result
+    xvfb xauth imagemagick sox
+)
+
+if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then
+    read -r -a extra <<<"$TRILLIX_EXTRA_PACKAGES"
+    packages+=("${extra[@]}")
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+        missing+=("$package")
+    fi
+done
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+    echo "setup: all ${#packages[@]} packages are installed."
+    exit 0
+fi
+
+if [[ $(id -u) -ne 0 ]]; then
+    echo "setup: these packages are missing: ${missing[*]}" >&2
+    echo "setup: install them as root, then run this again:" >&2
+    echo "    sudo apt-get update && sudo apt-get install -y --no-install-recommends ${missing[*]}" >&2
+    exit 1
+fi
+
+echo "setup: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q --no-install-recommends "${missing[@]}"

@@ -39,7 +39,7 @@ double dot(const double* a, const double* b, int n)
 struct Cabinet::Settings
 {
     // The chosen cabinet's taps with their signs applied; no taps when Model selects none.
-    int taps;
+    int taps = 0;
     std::array<double, maxCabinetTaps> base;
     std::array<double, maxCabinetTaps> slope;
 
@@ -78,14 +78,8 @@ double Cabinet::Slew::limit(double x, double rise, double fall)
     return last;
 }
 
-template <typename Sample>
-void Cabinet::run(Sample** inputs, Sample** outputs, int frames)
+Cabinet::Settings Cabinet::settingsForBlock() const
 {
-    const auto cycleEnd = std::clamp(
-        static_cast<int>(std::floor(static_cast<double>(sampleRate) * (1.0 / 44100.0))), 1, maxCycle);
-    if (frameInCycle >= cycleEnd)
-        frameInCycle = cycleEnd - 1;
-
     const auto cabinet = cabinetFor(parameter(model));
     const auto driveValue = static_cast<double>(parameter(drive));
     const auto roomValue = static_cast<double>(parameter(room));
@@ -93,7 +87,6 @@ void Cabinet::run(Sample** inputs, Sample** outputs, int frames)
     const auto bodyValue = std::clamp(static_cast<double>(parameter(body)), 0.0, 1.0);
 
     Settings s{};
-    s.taps = 0;
     if (cabinet >= 0)
     {
         const auto& chosen = cabinetModels[static_cast<std::size_t>(cabinet)];
@@ -118,6 +111,18 @@ void Cabinet::run(Sample** inputs, Sample** outputs, int frames)
     s.off = std::pow(static_cast<double>(parameter(angle)), 3.0);
     s.outGain = square(static_cast<double>(parameter(output)));
     s.loudFactor = square(roomValue) * square(driveValue) * 5.0;
+    return s;
+}
+
+template <typename Sample>
+void Cabinet::run(Sample** inputs, Sample** outputs, int frames)
+{
+    const auto cycleEnd = std::clamp(
+        static_cast<int>(std::floor(static_cast<double>(sampleRate) * (1.0 / 44100.0))), 1, maxCycle);
+    if (frameInCycle >= cycleEnd)
+        frameInCycle = cycleEnd - 1;
+
+    const auto s = settingsForBlock();
     if (frames < 1)
         return;
 

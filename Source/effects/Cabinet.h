@@ -68,6 +68,7 @@ private:
 
     template <typename Sample>
     void run(Sample** inputs, Sample** outputs, int frames);
+    Settings settingsForBlock() const;
     double processSample(Channel& channel, double in, const Settings& settings, int ringIndex) const;
     double resonate(Channel& channel, int lane, double value, const Settings& settings) const;
     static void interpolate(Channel& channel, int cycleEnd, double y);

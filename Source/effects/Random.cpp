@@ -1,12 +1,15 @@
 #include "effects/Random.h"
 
+#include <memory>
+
 namespace fennick::units::detail
 {
 namespace
 {
 // Read on the audio thread inside every unit call. The plug-in is loaded with dlopen, where a
 // plain thread_local would use the global-dynamic model and glibc may allocate on a thread's
-// first access; initial-exec keeps the access a plain load (eight bytes fit the static surplus).
+// first access; initial-exec keeps the access a plain load. It also makes the loader put the
+// module's whole TLS block in the static surplus, so that block must stay a few bytes.
 __attribute__((tls_model("initial-exec"))) thread_local Random* current = nullptr;
 
 constexpr std::uint32_t upperMask = 0x80000000u;
@@ -74,9 +77,13 @@ int rand()
     if (current != nullptr)
         return current->next();
 
-    // 2.5 KB is too large for the static TLS surplus, so this one stays global-dynamic; units only
-    // reach it outside any scope, which the engine never is.
-    static thread_local Random outside{0};
-    return outside.next();
+    // Once any access in a module is initial-exec, the loader must place the module's whole TLS
+    // block in the small static surplus, so the 2.5 KB generator cannot live there: each thread
+    // builds its own on the heap on first use. Units only get here outside any scope, which the
+    // engine never is.
+    static thread_local std::unique_ptr<Random> outside;
+    if (outside == nullptr)
+        outside = std::make_unique<Random>(0);
+    return outside->next();
 }
 } // namespace fennick::units::detail

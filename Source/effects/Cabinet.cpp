@@ -83,8 +83,7 @@ Cabinet::Settings Cabinet::settingsForBlock() const
     const auto cabinet = cabinetFor(parameter(model));
     const auto driveValue = static_cast<double>(parameter(drive));
     const auto roomValue = static_cast<double>(parameter(room));
-    // A body beyond 0..1 would reach past the loudness ring.
-    const auto bodyValue = std::clamp(static_cast<double>(parameter(body)), 0.0, 1.0);
+    const auto bodyValue = static_cast<double>(parameter(body));
 
     Settings s{};
     if (cabinet >= 0)
@@ -107,7 +106,8 @@ Cabinet::Settings Cabinet::settingsForBlock() const
     s.size = (1.0 - bodyValue) * 0.125 + 0.0298;
     s.roomA = 12.0 * s.size + 0.12;
     s.deadZone = square(s.size) * 0.125;
-    s.window = static_cast<int>(5.0 * bodyValue) + 4;
+    // A body beyond 0..1 would reach past the loudness ring.
+    s.window = static_cast<int>(5.0 * std::clamp(bodyValue, 0.0, 1.0)) + 4;
     s.off = std::pow(static_cast<double>(parameter(angle)), 3.0);
     s.outGain = square(static_cast<double>(parameter(output)));
     s.loudFactor = square(roomValue) * square(driveValue) * 5.0;

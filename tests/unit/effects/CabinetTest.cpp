@@ -189,22 +189,24 @@ TEST(Cabinet, FinalSlewLimitsTheOutputStep)
     EXPECT_NEAR(largestFall, 0.9431 / 0.97113, 2e-3);
 }
 
-TEST(Cabinet, StaysFiniteUnderExtremeInput)
+TEST(Cabinet, StaysFiniteUnderExtremeInputAndSettings)
 {
-    // A runaway box resonance resets itself; the output stays a number.
-    for (const auto level : {1e3f, 1e6f, 1e12f})
-    {
-        std::vector<float> input(9600);
-        for (std::size_t i = 0; i < input.size(); ++i)
-            input[i] = (i % 7 < 3 ? level : -level);
-        const auto out = render({{Cabinet::model, 0.9f},
-                                 {Cabinet::drive, 1.0f},
-                                 {Cabinet::room, 1.0f},
-                                 {Cabinet::body, 1.0f},
-                                 {Cabinet::angle, 1.0f}},
-                                input);
-        for (const auto sample : out)
-            ASSERT_TRUE(std::isfinite(sample)) << level;
-    }
+    // A runaway box resonance resets itself, and a Body beyond its range keeps the loudness
+    // window inside its ring; the output stays a number.
+    for (const auto bodyValue : {1.0f, 3.0f})
+        for (const auto level : {1e3f, 1e6f, 1e12f})
+        {
+            std::vector<float> input(9600);
+            for (std::size_t i = 0; i < input.size(); ++i)
+                input[i] = (i % 7 < 3 ? level : -level);
+            const auto out = render({{Cabinet::model, 0.9f},
+                                     {Cabinet::drive, 1.0f},
+                                     {Cabinet::room, 1.0f},
+                                     {Cabinet::body, bodyValue},
+                                     {Cabinet::angle, 1.0f}},
+                                    input);
+            for (const auto sample : out)
+                ASSERT_TRUE(std::isfinite(sample)) << level << " body " << bodyValue;
+        }
 }
 } // namespace

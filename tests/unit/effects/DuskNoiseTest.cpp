@@ -126,4 +126,10 @@ TEST(DuskNoise, CalibrationInstanceHasItsOwnNoise)
     EXPECT_EQ(noise(0.2f, 0.3f, "noise.floor"), noise(0.2f, 0.3f, "noise.floor"));
     EXPECT_NE(noise(0.2f, 0.3f, "noise.floor"), noise(0.2f, 0.3f, "noise.floor.calibration"));
 }
+TEST(DuskNoise, FreqOutsideItsRangeActsAsTheNearestEnd)
+{
+    // Beyond 1 the window would outgrow its table; below 0 no smoothing pass would run.
+    EXPECT_EQ(noise(1.5f, 0.5f), noise(1.0f, 0.5f));
+    EXPECT_EQ(noise(-0.5f, 0.5f), noise(0.0f, 0.5f));
+}
 } // namespace

@@ -21,7 +21,7 @@ How a cabinet is made:
    frequency grid, with the phase left free: the fit alternates between solving for the taps
    with the target phase fixed and taking the phase of the fitted response as the next target
    phase. A ridge term that grows along the kernel keeps the tail decaying.
-3. Taps fixed by earlier measurements stay as they are: the rows of cabinet 4 ("Small") listed
+3. Some taps are given and stay as they are: the rows of cabinet 4 ("Small") listed
    in FIXED_SMALL, and the first five taps of cabinets 0, 1 and 5. The fit solves for the rest.
 4. The same fit against a "loud" target (the cone pushed hard: less low end, a sharper and
    higher presence, an earlier break-up) gives the kernel at V = 1; the slope of each tap is
@@ -255,13 +255,14 @@ def header(cabinets):
            "// The script explains how each cabinet's response was made.", "",
            '#include "effects/CabinetModel.h"', "",
            "namespace fennick::units::fx_Cabinet", "{",
+           "// clang-format off",
            "inline constexpr std::array<CabinetModel, 6> cabinetModels{{"]
     for name, rows in cabinets:
         out.append(f'    {{"{name}", {len(rows)}, {{{{')
         for sign, base, slope in rows:
             out.append(f"        {{{sign:+d}, {base!r}, {slope!r}}},")
         out.append("    }}},")
-    out += ["}};", "} // namespace fennick::units::fx_Cabinet", ""]
+    out += ["}};", "// clang-format on", "} // namespace fennick::units::fx_Cabinet", ""]
     return "\n".join(out)
 
 

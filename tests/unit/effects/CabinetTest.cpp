@@ -1,4 +1,5 @@
 #include "effects/Cabinet.h"
+#include "effects/CabinetTables.h"
 #include "support/Signals.h"
 #include "support/Units.h"
 
@@ -92,6 +93,39 @@ public:
         return largest;
     }
 };
+
+TEST(Cabinet, TablesHaveTheirTapCountsAndTheSmallSpeakersGivenRows)
+{
+    using fennick::units::fx_Cabinet::cabinetModels;
+    const std::array<int, 6> tapCounts{83, 84, 85, 87, 82, 81};
+    for (std::size_t cabinet = 0; cabinet < 6; ++cabinet)
+    {
+        EXPECT_EQ(cabinetModels[cabinet].name, cabinetNames[cabinet]);
+        EXPECT_EQ(cabinetModels[cabinet].tapCount, tapCounts[cabinet]);
+    }
+
+    struct Row
+    {
+        int tap;
+        int sign;
+        double base;
+        double slope;
+    };
+    for (const auto& row : {Row{1, +1, 1.4213307061985523, -0.182709038131045},
+                            Row{2, +1, 1.4720968617187382, -0.27954009590498585},
+                            Row{3, +1, 1.3464801133126529, -0.4717834355630196},
+                            Row{4, +1, 0.8213380403612458, -0.41060189990353935},
+                            Row{5, +1, 0.21628057120466901, -0.26062442734317454},
+                            Row{6, -1, 0.30306716082877883, 0.10067648425439185},
+                            Row{7, -1, 0.69484313178531876, -0.096555748417022857},
+                            Row{82, +1, 0.06080831637644498, -0.02909500789113911}})
+    {
+        const auto& tap = cabinetModels[4].taps[static_cast<std::size_t>(row.tap - 1)];
+        EXPECT_EQ(tap.sign, row.sign) << row.tap;
+        EXPECT_EQ(tap.base, row.base) << row.tap;
+        EXPECT_EQ(tap.slope, row.slope) << row.tap;
+    }
+}
 
 TEST(Cabinet, SixDistinctCabinetsThatRollOffLikeSpeakers)
 {

@@ -16,6 +16,16 @@ std::vector<float> sine(double frequency, double sampleRate, int numSamples, flo
     return out;
 }
 
+std::vector<float> toneBurst(double frequency, double sampleRate, int silenceBefore, int length,
+                             int silenceAfter, float amplitude)
+{
+    std::vector<float> out(static_cast<size_t>(silenceBefore), 0.0f);
+    const auto tone = sine(frequency, sampleRate, length, amplitude);
+    out.insert(out.end(), tone.begin(), tone.end());
+    out.resize(out.size() + static_cast<size_t>(silenceAfter), 0.0f);
+    return out;
+}
+
 std::vector<float> impulse(int numSamples, int position, float amplitude)
 {
     std::vector<float> out(static_cast<size_t>(numSamples), 0.0f);

@@ -8,6 +8,9 @@
 namespace trillix::test
 {
 std::vector<float> sine(double frequency, double sampleRate, int numSamples, float amplitude = 0.5f);
+// Silence, a sine of 'length' samples, then silence again.
+std::vector<float> toneBurst(double frequency, double sampleRate, int silenceBefore, int length,
+                             int silenceAfter, float amplitude = 0.5f);
 std::vector<float> impulse(int numSamples, int position, float amplitude = 1.0f);
 std::vector<float> whiteNoise(int numSamples, float amplitude, unsigned seed);
 

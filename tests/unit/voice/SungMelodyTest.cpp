@@ -190,7 +190,13 @@ TEST_F(SungMelodyThroughThePlugin, UnpitchedSoundsBetweenNotesGetNoSquare)
             const auto air = trillix::test::rms(rendering->out.data() + burst.start + rendering->latency,
                                                 burst.end - burst.start);
             EXPECT_GT(air, 0.003) << "the S sound itself comes through";
-            EXPECT_LT(squareIn(burst), 0.1 * air)
+            // The crusher holds at 32 kHz even at CRUNCH 0, which folds the top of the S sound
+            // into the low band as noise; what must not be there is a pitch.
+            EXPECT_LT(squareIn(burst), 0.5 * air)
+                << "S at " << burst.start << ", latency " << rendering->latency;
+            EXPECT_EQ(trillix::test::fundamentalOf(band.data() + burst.start + rendering->latency,
+                                                   burst.end - burst.start, sampleRate, 70.0, 1200.0),
+                      0.0)
                 << "S at " << burst.start << ", latency " << rendering->latency;
         }
         for (const auto& burst : melody->breaths)

@@ -124,6 +124,7 @@ void MidiLearnManager::completeLearn(const juce::String& paramID)
     if (state != State::Captured || pendingCC < 0 || paramID.isEmpty())
         return;
 
+    const juce::ScopedLock scope(treeLock);
     // One controller drives at most one parameter, and a parameter answers to one controller.
     removeWhere([this, &paramID](const Mapping& m)
                 { return (m.cc == pendingCC && m.channel == pendingChannel) || m.paramID == paramID; });
@@ -139,8 +140,15 @@ void MidiLearnManager::cancel()
     setState(State::Idle);
 }
 
+std::vector<MidiLearnManager::Mapping> MidiLearnManager::getMappings() const
+{
+    const juce::ScopedLock scope(treeLock);
+    return mappings;
+}
+
 bool MidiLearnManager::getMappingFor(const juce::String& paramID, int& cc, int& channel) const
 {
+    const juce::ScopedLock scope(treeLock);
     for (const auto& mapping : mappings)
     {
         if (mapping.paramID == paramID)
@@ -160,6 +168,7 @@ void MidiLearnManager::removeWhere(const std::function<bool(const Mapping&)>& ma
 
 void MidiLearnManager::removeMapping(const juce::String& paramID)
 {
+    const juce::ScopedLock scope(treeLock);
     const auto before = mappings.size();
     removeWhere([&paramID](const Mapping& m) { return m.paramID == paramID; });
     if (mappings.size() == before)
@@ -170,6 +179,7 @@ void MidiLearnManager::removeMapping(const juce::String& paramID)
 
 void MidiLearnManager::clearAllMappings()
 {
+    const juce::ScopedLock scope(treeLock);
     mappings.clear();
     rebuildAtomicTable();
     saveToState();
@@ -194,6 +204,7 @@ void MidiLearnManager::rebuildAtomicTable()
 
 void MidiLearnManager::saveToState()
 {
+    const juce::ScopedLock scope(treeLock);
     tree.state.removeChild(tree.state.getChildWithName(stateType), nullptr);
 
     juce::ValueTree stored(stateType);
@@ -210,6 +221,7 @@ void MidiLearnManager::saveToState()
 
 void MidiLearnManager::restoreFromState()
 {
+    const juce::ScopedLock scope(treeLock);
     mappings.clear();
     // Every child counts, whatever its name; entries the table cannot use stay in the list, so
     // they are written back unchanged, but drive nothing.

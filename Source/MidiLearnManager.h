@@ -57,13 +57,19 @@ public:
     State getState() const { return state; }
 
     bool getMappingFor(const juce::String& paramID, int& cc, int& channel) const;
-    const std::vector<Mapping>& getMappings() const { return mappings; }
+    std::vector<Mapping> getMappings() const;
     void removeMapping(const juce::String& paramID);
     void clearAllMappings();
 
     void rebuildAtomicTable();
     void saveToState();
     void restoreFromState();
+
+    // Guards the mapping list and the mappings element of the live tree. A host may save or
+    // restore the state on any thread while the message thread learns a controller, so the
+    // processor holds it around every copy and replace of the tree. Never taken on the audio
+    // thread.
+    juce::CriticalSection& getTreeLock() const { return treeLock; }
 
 private:
     struct PendingValue
@@ -77,6 +83,7 @@ private:
     void removeWhere(const std::function<bool(const Mapping&)>& matches);
 
     juce::AudioProcessorValueTreeState& tree;
+    mutable juce::CriticalSection treeLock;
     std::vector<Mapping> mappings;
     std::array<std::atomic<juce::RangedAudioParameter*>, numChannels * numControllers> learnTable{};
 

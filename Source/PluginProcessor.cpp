@@ -254,6 +254,7 @@ juce::ValueTree TOVAProcessor::stateWithProgram()
 
 void TOVAProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock scope(midiLearn.getTreeLock());
     auto state = stateWithProgram();
     state.appendChild(writeCompare(), nullptr);
     if (const auto xml = state.createXml())
@@ -279,6 +280,7 @@ void TOVAProcessor::setStateInformation(const void* data, int sizeInBytes)
                 stored.hasProperty(valueAttribute) && !tova::document::finiteNumber(stored[valueAttribute]))
                 stored.setProperty(valueAttribute, ranged->convertFrom0to1(ranged->getValue()), nullptr);
 
+    const juce::ScopedLock scope(midiLearn.getTreeLock());
     parameters.replaceState(state);
     currentProgram.store(isProgramIndex(program) ? program : 0);
     announceRestoredValues();
@@ -310,6 +312,7 @@ void TOVAProcessor::announceRestoredValues()
 
 std::unique_ptr<juce::XmlElement> TOVAProcessor::userPresetXml()
 {
+    const juce::ScopedLock scope(midiLearn.getTreeLock());
     auto state = stateWithProgram();
     state.removeChild(state.getChildWithName(MidiLearnManager::stateType), nullptr);
     return state.createXml();

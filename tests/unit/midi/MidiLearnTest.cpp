@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace
 {
 using State = MidiLearnManager::State;
@@ -249,5 +252,42 @@ TEST_F(MidiLearn, UnusableStoredMappingsDriveNothingAndAreKept)
     const auto saved = trillix::test::chunkToXml(harness.saveState());
     ASSERT_NE(saved->getChildByName("MIDI_MAPPINGS"), nullptr);
     EXPECT_EQ(saved->getChildByName("MIDI_MAPPINGS")->getNumChildElements(), 5) << "written back unchanged";
+}
+} // namespace
+
+namespace
+{
+// A host may save the project on its own thread while the user teaches the plug-in a
+// controller: every chunk must be whole, with a mappings element the learning left intact.
+TEST_F(MidiLearn, HostSavesOnItsOwnThreadWhileTheMessageThreadLearns)
+{
+    constexpr int rounds = 200;
+    std::atomic<bool> learning{true};
+    std::atomic<int> damaged{0};
+    std::thread host(
+        [&]
+        {
+            while (learning.load())
+            {
+                juce::MemoryBlock chunk;
+                processor().getStateInformation(chunk);
+                const auto xml = trillix::test::chunkToXml(chunk);
+                const auto* mappings = xml != nullptr ? xml->getChildByName("MIDI_MAPPINGS") : nullptr;
+                if (xml == nullptr || (mappings != nullptr && mappings->getNumChildElements() > 2))
+                    ++damaged;
+            }
+        });
+
+    for (int i = 0; i < rounds; ++i)
+    {
+        map(i % 2 == 0 ? "chip" : "echo", 1 + i % 16, i % 128);
+        if (i % 3 == 0)
+            learn().clearAllMappings();
+        else if (i % 3 == 1)
+            learn().removeMapping("chip");
+    }
+    learning.store(false);
+    host.join();
+    EXPECT_EQ(damaged.load(), 0);
 }
 } // namespace

@@ -274,7 +274,7 @@ void ChipEngine::setEra(const ChipSettings& settings)
     echoCrunch.set(0, rate);
     echoCrunch.set(1, bits);
 
-    const auto cutoff = std::min({0.59f * depth.rate, static_cast<float>(0.45 * sampleRate), 20000.0f});
+    const auto cutoff = voicing::antiAliasCutoff(depth.rate, sampleRate);
     if (cutoff != antiAliasCutoff)
     {
         antiAliasCutoff = cutoff;
@@ -283,8 +283,7 @@ void ChipEngine::setEra(const ChipSettings& settings)
         ++retunes;
     }
 
-    const bool darkEcho = voicing::clampEra(settings.type) == voicing::era16Bit;
-    const auto toneCutoff = darkEcho && cutoff > voicing::darkEchoCutoffHz ? voicing::darkEchoCutoffHz : cutoff;
+    const auto toneCutoff = voicing::echoToneCutoff(cutoff, settings.type);
     if (toneCutoff != echoToneCutoff)
     {
         echoToneCutoff = toneCutoff;

@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <map>
 
 // Loads the built plug-in binaries with JUCE's own hosting, as a DAW would, and talks to them
 // only through the plug-in formats.
@@ -223,6 +224,71 @@ TEST_P(LoadedPluginTest, PassesAudioAndKeepsBypassAligned)
     const auto bypassed = run(true);
     for (int i = latency + 2400; i < length; ++i)
         ASSERT_NEAR(bypassed[static_cast<size_t>(i)], input[static_cast<size_t>(i - latency)], 1e-5f) << "sample " << i;
+}
+
+TEST_P(LoadedPluginTest, OffersTheFifteenFactoryPresetsAsPrograms)
+{
+    LoadedPlugin plugin(GetParam(), 48000.0, 512);
+    ASSERT_TRUE(plugin.loaded()) << plugin.error;
+
+    const juce::StringArray expected{"Init",
+                                     "Voice / Demo Scene",
+                                     "Voice / Pocket Hero",
+                                     "Voice / Chip Only",
+                                     "Voice / Mic Practice",
+                                     "Band / Live Band Cartridge",
+                                     "Crush / Bitcrush Only",
+                                     "Crush / Online Bitcrush",
+                                     "Crush / Tracker Grit",
+                                     "Crush / Glitch Mayhem",
+                                     "Era / 16-Bit Sunset",
+                                     "Era / Handheld Classic",
+                                     "Era / Retro Grit",
+                                     "Echo / Console Echo",
+                                     "Echo / Low Chip Echo"};
+    ASSERT_EQ(plugin->getNumPrograms(), expected.size());
+    juce::StringArray listed;
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        listed.add(plugin->getProgramName(i));
+
+    // JUCE's LV2 host lists the bundle's presets in the order of their URIs.
+    auto wanted = expected;
+    if (GetParam() == Format::lv2)
+    {
+        listed.sort(false);
+        wanted.sort(false);
+    }
+    EXPECT_EQ(listed.joinIntoString("\n"), wanted.joinIntoString("\n"));
+}
+
+TEST_P(LoadedPluginTest, StateSavedInOneInstanceRestoresInAnother)
+{
+    juce::MemoryBlock state;
+    std::map<juce::String, juce::String> saved;
+    {
+        LoadedPlugin first(GetParam(), 48000.0, 512);
+        ASSERT_TRUE(first.loaded()) << first.error;
+        first.prepare(48000.0, 512);
+        first.set("Chip", 0.8f);
+        first.set("Crunch", 0.1f);
+        first.set("Type", 0.0f);
+        first.set("Input", 0.25f);
+        first.processAndSettle();
+        for (auto* parameter : first->getParameters())
+            saved[parameter->getName(64)] = parameter->getCurrentValueAsText();
+        first->getStateInformation(state);
+    }
+    ASSERT_GT(state.getSize(), 0u);
+
+    LoadedPlugin second(GetParam(), 48000.0, 512);
+    ASSERT_TRUE(second.loaded()) << second.error;
+    second.prepare(48000.0, 512);
+    second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    second.processAndSettle();
+    for (const auto* name : {"Chip", "Crunch", "Type", "Input", "Echo", "Mix"})
+        EXPECT_EQ(second.parameter(name)->getCurrentValueAsText(), saved[name]) << name;
+    EXPECT_NEAR(second.parameter("Chip")->getValue(), 0.8f, 1e-4f);
+    EXPECT_NEAR(second.parameter("Type")->getValue(), 0.0f, 1e-4f);
 }
 
 // What a DAW's audio thread runs: the format wrapper's process call around our processBlock.

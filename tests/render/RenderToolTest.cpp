@@ -1,4 +1,7 @@
 #include "AudioFiles.h"
+#include "PluginProcessor.h"
+#include "PresetFile.h"
+#include "Presets.h"
 #include "ToolProcess.h"
 #include "support/Signals.h"
 
@@ -187,6 +190,8 @@ TEST_F(RenderTool, EveryBadRequestFailsWithOneSentenceAndLeavesTheFolderAlone)
     input("out.wav", tone(2, 480));
     folder.getChildFile("text.wav").replaceWithText("not audio at all");
     folder.getChildFile("notes.txt").replaceWithText("a file where a folder should be");
+    folder.getChildFile("cut.tovalinpreset")
+        .replaceWithText("<?xml version=\"1.0\"?>\n<Tovalin program=\"0\">\n  <PARAM id=");
     folder.getChildFile("sub").createDirectory();
     ASSERT_TRUE(folder.getChildFile("in.wav").createSymbolicLink(folder.getChildFile("link.wav"), true));
 
@@ -243,6 +248,15 @@ TEST_F(RenderTool, EveryBadRequestFailsWithOneSentenceAndLeavesTheFolderAlone)
         {{"@/in.wav", "--tail", "-1"}, "The tail must be a number of seconds from 0 to 60, not \"-1\"."},
         {{"@/in.wav", "--bits", "8"}, "The output bit depth must be 16, 24 or 32, not \"8\"."},
         {{"@/in.wav", "--tempo"}, "--tempo needs a value, as in --tempo 120."},
+        {{"@/in.wav", "--preset", "15"}, "There is no factory preset number 15; they are numbered 0 to 14."},
+        {{"@/in.wav", "--preset-file", "@/none.tovalinpreset"}, "\"none.tovalinpreset\" could not be found."},
+        {{"@/in.wav", "--preset-file", "@/notes.txt"},
+         "\"notes.txt\" is not a Trillix 8-Bit Effect preset. Trillix 8-Bit Effect presets end in "
+         ".tovalinpreset."},
+        {{"@/in.wav", "--preset-file", "@/cut.tovalinpreset"},
+         "\"cut.tovalinpreset\" is damaged or incomplete, so it was not loaded."},
+        {{"@/in.wav", "--preset", "Init", "--preset-file", "@/cut.tovalinpreset"},
+         "Choose either --preset or --preset-file, not both."},
         {{"@/in.wav", "--all-presets", "--preset", "Init"},
          "--all-presets renders every factory preset, so it cannot be combined with --preset or "
          "--preset-file."},
@@ -457,5 +471,118 @@ TEST_F(RenderTool, WithoutAnInputItRendersTheDemoPhrase)
     const auto noisy = count(hiss, [](double level) { return level > 0.005; });
     EXPECT_GT(noisy, 10) << "consonants";
     EXPECT_LT(noisy, windows / 5) << "vowels stay below the consonants' band";
+}
+} // namespace
+
+namespace
+{
+juce::MemoryBlock contentOf(const juce::File& file)
+{
+    juce::MemoryBlock content;
+    file.loadFileAsData(content);
+    return content;
+}
+
+TEST_F(RenderTool, ListsTheFactoryPresetsByNumber)
+{
+    const auto result = run({"--list-presets"});
+    ASSERT_EQ(result.exitCode, 0);
+    std::string expected;
+    for (int i = 0; i < TOVAPresets::count(); ++i)
+        expected += juce::String(i).paddedLeft(' ', 3).toStdString() + "  " +
+                    TOVAPresets::names()[i].toStdString() + "\n";
+    EXPECT_EQ(result.out, expected);
+}
+
+struct SameRender
+{
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+};
+
+// A preset named in any accepted way, a preset file and the same values typed with --set all
+// give the same file; changes typed after a preset win over it.
+TEST_F(RenderTool, PresetsAndPresetFilesSetTheParameters)
+{
+    {
+        // A user preset saved by the plug-in's own code: handheld, one octave down, all chip voice.
+        TOVAProcessor plugin;
+        auto& tree = plugin.getParameters();
+        for (const auto& [id, plain] :
+             {std::pair{"type", 0.0f}, {"octave", 0.0f}, {"chip", 1.0f}, {"echo", 0.0f}})
+            tree.getParameter(id)->setValueNotifyingHost(tree.getParameter(id)->convertTo0to1(plain));
+        ASSERT_TRUE(TOVAPresetFile::save(plugin, folder.getChildFile("mine.tovalinpreset")).ok);
+    }
+    const auto signal = tone(2, 24000);
+    const auto in = input("in.wav", signal);
+    const auto written = readAudioFile(juce::File(in));
+
+    const std::vector<SameRender> cases{
+        {{"-p", "Voice / Pocket Hero"}, {"--preset", "2"}},
+        {{"-p", "Voice / Pocket Hero"}, {"--preset=pocket HERO"}},
+        {{"-p", "Voice / Pocket Hero"},
+         {"--set", "type=Handheld", "--set", "octave=+1 oct", "--set", "chip=80%", "--set", "output=-0.5dB"}},
+        {{"--preset-file", "@/mine.tovalinpreset"},
+         {"--set", "type=handheld", "--set", "octave=-1 oct", "--set", "chip=100 %", "--set", "echo=0%"}},
+        {{"-p", "Crush / Glitch Mayhem", "--set", "crunch=50%"}, {}},
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> first{in, "-o", path("first.wav")}, second{in, "-o", path("second.wav")};
+        for (const auto& argument : c.first)
+            first.push_back(inFolder(argument, folder));
+        for (const auto& argument : c.second)
+            second.push_back(inFolder(argument, folder));
+        SCOPED_TRACE(joined(first) + "  against  " + joined(second));
+
+        ASSERT_EQ(run(first).exitCode, 0);
+        ASSERT_EQ(run(second).exitCode, 0);
+        EXPECT_TRUE(contentOf(folder.getChildFile("first.wav")) ==
+                    contentOf(folder.getChildFile("second.wav")));
+    }
+
+    // The effect is on in every preset, and a change after the preset wins over it.
+    ASSERT_EQ(run({in, "-o", path("chip.wav"), "-p", "Chip Only", "--set", "mix=0%", "--set", "output=0dB"})
+                  .exitCode,
+              0);
+    EXPECT_EQ(largestDifference(readAudioFile(folder.getChildFile("chip.wav")).samples, written.samples),
+              0.0f);
+    EXPECT_GT(largestDifference(readAudioFile(folder.getChildFile("first.wav")).samples, written.samples),
+              0.1f);
+}
+
+// One input through every factory preset: one file each, named by number and preset, each the
+// same as rendering that preset alone, and one summary line per file.
+TEST_F(RenderTool, RendersOneInputThroughEveryFactoryPreset)
+{
+    const auto in = input("voice.wav", tone(1, 24000));
+    const auto result = run({in, "--all-presets"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+
+    const auto presets = folder.getChildFile("voice-trillix-presets");
+    const auto names = TOVAPresets::names();
+    ASSERT_EQ(names.size(), 15);
+    const auto lines = juce::StringArray::fromLines(juce::String(result.out).trimEnd());
+    ASSERT_EQ(lines.size(), names.size());
+    for (int i = 0; i < names.size(); ++i)
+    {
+        const auto expectedName =
+            juce::String(i).paddedLeft('0', 2) + " " + names[i].replace(" / ", " - ") + ".wav";
+        const auto file = presets.getChildFile(expectedName);
+        SCOPED_TRACE(expectedName);
+        ASSERT_TRUE(file.existsAsFile());
+        EXPECT_EQ(readAudioFile(file).samples.getNumChannels(), 1);
+        EXPECT_TRUE(lines[i].startsWith(file.getFullPathName() + ": ")) << lines[i];
+    }
+    EXPECT_EQ(presets.getNumberOfChildFiles(juce::File::findFilesAndDirectories), 15);
+
+    for (const int preset : {0, 9, 14})
+    {
+        ASSERT_EQ(run({in, "-o", path("alone.wav"), "-p", std::to_string(preset)}).exitCode, 0);
+        EXPECT_TRUE(contentOf(folder.getChildFile("alone.wav")) ==
+                    contentOf(presets.getChildFile(juce::String(preset).paddedLeft('0', 2) + " " +
+                                                   names[preset].replace(" / ", " - ") + ".wav")))
+            << preset;
+    }
 }
 } // namespace

@@ -6,6 +6,7 @@
 #include "RenderError.h"
 
 #include "PluginProcessor.h"
+#include "PresetFile.h"
 
 #include <filesystem>
 #include <iostream>
@@ -17,6 +18,18 @@ namespace
 bool isDemo(const RenderRequest& request)
 {
     return request.input == juce::File();
+}
+
+bool hasPresetFile(const RenderRequest& request)
+{
+    return request.presetFile != juce::File();
+}
+
+// Preset files report their own failures in sentences meant for the user.
+void succeedOrThrow(const TOVAPresetFile::Outcome& outcome)
+{
+    if (!outcome.ok)
+        throw RenderError(outcome.message);
 }
 
 bool sameFile(const juce::File& a, const juce::File& b)
@@ -55,6 +68,8 @@ int RenderSession::run()
 
     const auto changes = parseChanges(request.changes, probe);
     const auto jobs = plan(presets);
+    if (hasPresetFile(request))
+        succeedOrThrow(TOVAPresetFile::check(request.presetFile));
     if (isDemo(request))
         input = InputAudio::fromBuffer(DemoPhrase::generate(), DemoPhrase::defaultSampleRate, "demo phrase");
     else
@@ -111,6 +126,8 @@ void RenderSession::render(const Job& job, const std::vector<ParameterChange>& c
     TOVAProcessor processor;
     if (job.preset)
         processor.setCurrentProgram(*job.preset);
+    if (hasPresetFile(request))
+        succeedOrThrow(TOVAPresetFile::load(processor, request.presetFile));
     for (const auto& change : changes)
         change.applyTo(processor);
 

@@ -3,6 +3,7 @@
 #include "DemoPhrase.h"
 
 #include <chrono>
+#include <cmath>
 #include <thread>
 
 #if defined(__x86_64__) || defined(__i386__)
@@ -11,10 +12,31 @@
 
 namespace trillix::bench
 {
-const juce::AudioBuffer<float>& sungPhrase()
+namespace
+{
+juce::AudioBuffer<float> brightTone(double hz, double seconds)
+{
+    juce::AudioBuffer<float> tone(2, static_cast<int>(seconds * profileRate));
+    for (int i = 0; i < tone.getNumSamples(); ++i)
+    {
+        const auto phase = std::fmod(hz * i / profileRate, 1.0);
+        for (int channel = 0; channel < 2; ++channel)
+            tone.setSample(channel, i, static_cast<float>(0.3 * (2.0 * phase - 1.0)));
+    }
+    return tone;
+}
+} // namespace
+
+const juce::AudioBuffer<float>& signalFor(Signal signal)
 {
     static const auto phrase = render::DemoPhrase::generate(profileRate);
-    return phrase;
+    static const auto held = brightTone(220.0, 10.0);
+    return signal == Signal::sungPhrase ? phrase : held;
+}
+
+const char* signalName(Signal signal)
+{
+    return signal == Signal::sungPhrase ? "SungPhrase" : "HeldNote";
 }
 
 std::unique_ptr<TOVAProcessor>
@@ -31,9 +53,9 @@ preparedProcessor(int program, const std::vector<std::pair<const char*, float>>&
     return processor;
 }
 
-double playPhrase(TOVAProcessor& processor, juce::AudioBuffer<float>& block)
+double play(TOVAProcessor& processor, juce::AudioBuffer<float>& block, Signal signal)
 {
-    const auto& phrase = sungPhrase();
+    const auto& phrase = signalFor(signal);
     const auto blockSize = block.getNumSamples();
     juce::MidiBuffer midi;
     int played = 0;

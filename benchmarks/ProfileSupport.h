@@ -12,16 +12,26 @@ namespace trillix::bench
 {
 constexpr double profileRate = 48000.0;
 
-// The built-in sung phrase at 48 kHz, stereo: notes, vowels, consonant noise and pauses, so
-// the pitch tracker, the gate and the follower all do the work they do on a real voice.
-const juce::AudioBuffer<float>& sungPhrase();
+// What the profile plays, at 48 kHz stereo:
+// - the renderer's built-in sung phrase: notes, vowels, consonant noise and pauses, so the
+//   pitch tracker, the gate and the follower all do the work they do on a real voice;
+// - a held note: ten seconds of a bright 220 Hz tone without a break, the case where the
+//   chip voice is busy all the time.
+enum class Signal
+{
+    sungPhrase,
+    heldNote
+};
+
+const juce::AudioBuffer<float>& signalFor(Signal signal);
+const char* signalName(Signal signal);
 
 // A processor prepared at 48 kHz stereo with a factory preset and plain-value overrides.
 std::unique_ptr<TOVAProcessor>
 preparedProcessor(int program, const std::vector<std::pair<const char*, float>>& plain, int blockSize);
 
-// Streams the sung phrase through the processor in host blocks; returns the seconds of audio.
-double playPhrase(TOVAProcessor& processor, juce::AudioBuffer<float>& block);
+// Streams a signal through the processor in host blocks; returns the seconds of audio.
+double play(TOVAProcessor& processor, juce::AudioBuffer<float>& block, Signal signal);
 
 // A cheap cycle counter and its rate, for timing pieces far shorter than a clock tick.
 std::uint64_t ticks();

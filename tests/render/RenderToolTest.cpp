@@ -4,6 +4,7 @@
 #include "Presets.h"
 #include "ToolProcess.h"
 #include "support/Signals.h"
+#include "support/TempFolder.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -16,7 +17,6 @@
 
 namespace
 {
-using trillix::test::AudioFile;
 using trillix::test::readAudioFile;
 using trillix::test::runTool;
 using trillix::test::ToolResult;
@@ -29,15 +29,6 @@ constexpr int latencyAt441k = 2646; // 60 ms
 class RenderTool : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        folder = juce::File::getSpecialLocation(juce::File::tempDirectory)
-                     .getNonexistentChildFile("trillix-render-test", "", false);
-        ASSERT_TRUE(folder.createDirectory().wasOk());
-    }
-
-    void TearDown() override { folder.deleteRecursively(); }
-
     std::string path(const juce::String& name) const
     {
         return folder.getChildFile(name).getFullPathName().toStdString();
@@ -75,7 +66,8 @@ protected:
         return names;
     }
 
-    juce::File folder;
+    trillix::test::TempFolder temp;
+    juce::File folder{temp.path()};
 };
 
 juce::AudioBuffer<float> tone(int numChannels, int numSamples, double rate = 48000.0)

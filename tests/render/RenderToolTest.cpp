@@ -578,3 +578,46 @@ TEST_F(RenderTool, RendersOneInputThroughEveryFactoryPreset)
     }
 }
 } // namespace
+
+namespace
+{
+struct TailCase
+{
+    std::vector<std::string> arguments;
+    double shortestTailSeconds;
+    double longestTailSeconds;
+};
+
+// After the input the echo rings on: the output runs until it has died away (its last sample
+// still audible), never longer than --tail allows, and --tail 0 stops with the input.
+TEST_F(RenderTool, RendersTheEchoTailUntilItDiesAway)
+{
+    const std::vector<TailCase> cases{
+        {{"--set", "echo=100%"}, 1.0, 16.0},
+        {{"--set", "echo=100%", "--tail", "0.5"}, 0.5, 0.5},
+        {{"--set", "echo=100%", "--tail", "0"}, 0.0, 0.0},
+        {{"--set", "echo=0%", "--set", "mix=0%"}, 0.0, 0.0},
+    };
+    const auto length = 24000;
+    const auto in = input("in.wav", tone(2, length));
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> arguments{in, "-o", path("out.wav"), "--bits", "32"};
+        arguments.insert(arguments.end(), c.arguments.begin(), c.arguments.end());
+        SCOPED_TRACE(joined(arguments));
+        ASSERT_EQ(run(arguments).exitCode, 0);
+
+        const auto out = readAudioFile(folder.getChildFile("out.wav"));
+        const auto tail = (out.samples.getNumSamples() - length) / 48000.0;
+        EXPECT_GE(tail, c.shortestTailSeconds - 1e-9);
+        EXPECT_LE(tail, c.longestTailSeconds + 1e-9);
+        if (tail > 0.0)
+        {
+            const auto last = out.samples.getNumSamples() - 1;
+            EXPECT_GT(
+                std::max(std::abs(out.samples.getSample(0, last)), std::abs(out.samples.getSample(1, last))),
+                3.1e-5f);
+        }
+    }
+}
+} // namespace

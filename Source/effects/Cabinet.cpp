@@ -21,17 +21,59 @@ double square(double x)
     return x * x;
 }
 
-// In four interleaved partial sums, so that the additions pipeline.
-double dot(const double* a, const double* b, int n)
+// The four convolution sums of a processed frame: both channels against the base and the
+// slope coefficients. Each sum adds its products in four interleaved partial sums (tap k goes
+// to partial k mod 4, the taps past the last multiple of four to partial 0) and combines them
+// as (0 + 1) + (2 + 3). Doing all four sums in one pass, with the partials held in pairs,
+// loads each coefficient once for both channels and keeps eight independent additions in
+// flight, where one sum at a time would wait on its own additions; the order of every addition
+// is unchanged, so the results are the same to the last bit.
+struct ConvolutionSums
 {
-    std::array<double, 4> partial{};
+    double baseLeft, slopeLeft, baseRight, slopeRight;
+};
+
+using Pair = double __attribute__((vector_size(16)));
+
+Pair pairAt(const double* p)
+{
+    Pair pair;
+    std::memcpy(&pair, p, sizeof pair);
+    return pair;
+}
+
+ConvolutionSums convolve(const double* base, const double* slope, const double* left, const double* right,
+                         int n)
+{
+    // Partials 0 and 1 of each sum in the first pair, 2 and 3 in the second.
+    Pair baseLeft01{}, baseLeft23{}, slopeLeft01{}, slopeLeft23{};
+    Pair baseRight01{}, baseRight23{}, slopeRight01{}, slopeRight23{};
     int k = 0;
     for (; k + 4 <= n; k += 4)
-        for (int lane = 0; lane < 4; ++lane)
-            partial[static_cast<std::size_t>(lane)] += a[k + lane] * b[k + lane];
+    {
+        const auto b01 = pairAt(base + k), b23 = pairAt(base + k + 2);
+        const auto s01 = pairAt(slope + k), s23 = pairAt(slope + k + 2);
+        const auto l01 = pairAt(left + k), l23 = pairAt(left + k + 2);
+        const auto r01 = pairAt(right + k), r23 = pairAt(right + k + 2);
+        baseLeft01 += b01 * l01;
+        baseLeft23 += b23 * l23;
+        slopeLeft01 += s01 * l01;
+        slopeLeft23 += s23 * l23;
+        baseRight01 += b01 * r01;
+        baseRight23 += b23 * r23;
+        slopeRight01 += s01 * r01;
+        slopeRight23 += s23 * r23;
+    }
     for (; k < n; ++k)
-        partial[0] += a[k] * b[k];
-    return (partial[0] + partial[1]) + (partial[2] + partial[3]);
+    {
+        baseLeft01[0] += base[k] * left[k];
+        slopeLeft01[0] += slope[k] * left[k];
+        baseRight01[0] += base[k] * right[k];
+        slopeRight01[0] += slope[k] * right[k];
+    }
+    const auto total = [](Pair p01, Pair p23) { return (p01[0] + p01[1]) + (p23[0] + p23[1]); };
+    return {total(baseLeft01, baseLeft23), total(slopeLeft01, slopeLeft23), total(baseRight01, baseRight23),
+            total(slopeRight01, slopeRight23)};
 }
 } // namespace
 
@@ -136,8 +178,14 @@ void Cabinet::run(Sample** inputs, Sample** outputs, int frames)
         {
             const auto ringIndex = ringPos > ringMiddle || ringPos < 0 ? ringMiddle : ringPos;
             linePos = (linePos + lineLength - 1) % lineLength;
-            interpolate(left, cycleEnd, processSample(left, inL, s, ringIndex));
-            interpolate(right, cycleEnd, processSample(right, inR, s, ringIndex));
+            const auto excitedLeft = excite(left, inL, s, ringIndex);
+            const auto excitedRight = excite(right, inR, s, ringIndex);
+            const auto sums =
+                convolve(s.base.data(), s.slope.data(), excitedLeft.line, excitedRight.line, s.taps);
+            interpolate(left, cycleEnd,
+                        respond(left, excitedLeft, sums.baseLeft + excitedLeft.v * sums.slopeLeft, s));
+            interpolate(right, cycleEnd,
+                        respond(right, excitedRight, sums.baseRight + excitedRight.v * sums.slopeRight, s));
             ringPos = ringIndex - 1;
             resPhase = !resPhase;
             frameInCycle = 0;
@@ -149,7 +197,7 @@ void Cabinet::run(Sample** inputs, Sample** outputs, int frames)
     }
 }
 
-double Cabinet::processSample(Channel& c, double in, const Settings& s, int ringIndex) const
+Cabinet::Excitation Cabinet::excite(Channel& c, double in, const Settings& s, int ringIndex) const
 {
     // Where the input was half a sample ago, with a little of the older slope.
     const auto half = (c.history1 + in + (c.history3 - c.history2) * 0.05) * 0.5;
@@ -176,10 +224,16 @@ double Cabinet::processSample(Channel& c, double in, const Settings& s, int ring
     c.line[start + lineLength] = current;
 
     // Tap k weighs the sample k processed samples back; the current one is not used. Each
-    // coefficient is base + V x slope, so the sum splits into two.
-    const auto v = c.loudness / window * s.loudFactor;
-    const auto* line = c.line.data() + start + 1;
-    const auto fir = dot(s.base.data(), line, s.taps) + v * dot(s.slope.data(), line, s.taps);
+    // coefficient is base + V x slope, so the convolution splits into two sums.
+    return {in, half, current, diff, c.loudness / window * s.loudFactor, c.line.data() + start + 1};
+}
+
+double Cabinet::respond(Channel& c, const Excitation& e, double fir, const Settings& s) const
+{
+    const auto in = e.in;
+    const auto half = e.half;
+    const auto current = e.current;
+    const auto diff = e.diff;
 
     const auto mixed = (s.drive4 * fir + (1.0 - s.drive4) * current) / s.mixDiv;
     const auto xc = c.secondCurrent.limit(mixed, s.rise, s.fall);

@@ -69,7 +69,17 @@ private:
     template <typename Sample>
     void run(Sample** inputs, Sample** outputs, int frames);
     Settings settingsForBlock() const;
-    double processSample(Channel& channel, double in, const Settings& settings, int ringIndex) const;
+    // A processed frame of one channel up to the convolution: its input, the halfway estimate,
+    // the limited lanes, the loudness bend V and the convolution line behind the newest sample.
+    struct Excitation
+    {
+        double in, half, current, diff, v;
+        const double* line;
+    };
+
+    Excitation excite(Channel& channel, double in, const Settings& settings, int ringIndex) const;
+    double respond(Channel& channel, const Excitation& excitation, double fir,
+                   const Settings& settings) const;
     double resonate(Channel& channel, int lane, double value, const Settings& settings) const;
     static void interpolate(Channel& channel, int cycleEnd, double y);
 

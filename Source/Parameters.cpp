@@ -9,9 +9,15 @@ namespace TOVAParams
 {
 namespace
 {
-juce::ParameterID idOf(const char* id) { return {id, parameterVersionHint}; }
+juce::ParameterID idOf(const char* id)
+{
+    return {id, parameterVersionHint};
+}
 
-juce::NormalisableRange<float> linear(float start, float end) { return {start, end, 0.0f, 1.0f}; }
+juce::NormalisableRange<float> linear(float start, float end)
+{
+    return {start, end, 0.0f, 1.0f};
+}
 
 juce::String oneDecimal(double value)
 {
@@ -21,7 +27,10 @@ juce::String oneDecimal(double value)
 }
 } // namespace
 
-float leadingNumber(const juce::String& text) { return text.trim().getFloatValue(); }
+float leadingNumber(const juce::String& text)
+{
+    return text.trim().getFloatValue();
+}
 
 juce::String percentText(float value)
 {
@@ -69,8 +78,8 @@ juce::AudioProcessorValueTreeState::ParameterLayout createLayout()
         idOf(type), "Type", StringArray{"Handheld", "Home 8-bit", "16-bit era"}, defaultType));
     layout.add(
         std::make_unique<AudioParameterFloat>(idOf(mix), "Mix", linear(0.0f, 1.0f), defaultMix, percent()));
-    layout.add(std::make_unique<AudioParameterFloat>(idOf(input), "Input", linear(-24.0f, 24.0f), 0.0f,
-                                                     decibels()));
+    layout.add(
+        std::make_unique<AudioParameterFloat>(idOf(input), "Input", linear(-24.0f, 24.0f), 0.0f, decibels()));
     layout.add(std::make_unique<AudioParameterFloat>(idOf(output), "Output", linear(-24.0f, 24.0f), 0.0f,
                                                      decibels()));
     layout.add(std::make_unique<AudioParameterBool>(idOf(bypass), "Bypass", false));

@@ -17,7 +17,7 @@ inline constexpr const char* output = "output";
 inline constexpr const char* bypass = "bypass";
 inline constexpr const char* live = "live";
 
-inline constexpr std::array<const char*, 10> allIds{chip, crunch, echo, octave, type,
+inline constexpr std::array<const char*, 10> allIds{chip, crunch, echo,   octave, type,
                                                     mix,  input,  output, bypass, live};
 
 inline constexpr float defaultChip = 0.5f;

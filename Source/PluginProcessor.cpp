@@ -1,26 +1,44 @@
 #include "PluginProcessor.h"
 
-#include "UntrustedXml.h"
+#include "DocumentReader.h"
+#include "Presets.h"
 
 namespace
 {
+const juce::Identifier programAttribute{"program"};
+const juce::Identifier parameterType{"PARAM"};
+const juce::Identifier idAttribute{"id"};
+const juce::Identifier valueAttribute{"value"};
+const juce::String userTagPrefix{"user:"};
+const juce::String programTagPrefix{"program:"};
+
+// Restored values the host and the listeners are told about; smaller steps are rounding.
+constexpr float restoreThreshold = 1.0e-6f;
+
+juce::ValueTree findParameter(const juce::ValueTree& state, const juce::String& id)
+{
+    for (const auto& child : state)
+        if (child.hasType(parameterType) && child[idAttribute].toString() == id)
+            return child;
+    return {};
+}
+
+std::optional<float> storedPlainValue(const juce::ValueTree& state, const juce::String& id)
+{
+    const auto stored = findParameter(state, id);
+    if (!stored.hasProperty(valueAttribute))
+        return std::nullopt;
+    return tova::document::finiteNumber(stored[valueAttribute]);
+}
+
 int choiceIndex(const std::atomic<float>* value)
 {
     return std::clamp(static_cast<int>(std::lround(value->load())), 0, 2);
 }
 
-bool switchIsOn(const std::atomic<float>* value) { return value->load() > 0.5f; }
-
-// The framework's parameter tree hands a restored value to its parameter as it is, NaN
-// included, and from there it would reach the host and the audio thread. A value that is not
-// a finite number counts as missing, so that parameter restores to its default.
-void dropNonFiniteValues(juce::ValueTree& state, const juce::AudioProcessorValueTreeState& parameters)
+bool switchIsOn(const std::atomic<float>* value)
 {
-    static const juce::Identifier id("id"), value("value");
-    for (auto child : state)
-        if (parameters.getParameter(child[id].toString()) != nullptr && child.hasProperty(value) &&
-            !std::isfinite(static_cast<float>(child[value])))
-            child.removeProperty(value, nullptr);
+    return value->load() > 0.5f;
 }
 } // namespace
 
@@ -28,13 +46,16 @@ TOVAProcessor::TOVAProcessor()
     : AudioProcessor(BusesProperties()
                          .withInput("Input", juce::AudioChannelSet::stereo(), true)
                          .withOutput("Output", juce::AudioChannelSet::stereo(), true))
-    , parameters(*this, nullptr, "Tovalin", TOVAParams::createLayout())
+    , parameters(*this, nullptr, stateType, TOVAParams::createLayout())
 {
     auto rawValue = [this](const char* id) { return parameters.getRawParameterValue(id); };
-    raw = {rawValue(TOVAParams::chip),  rawValue(TOVAParams::crunch), rawValue(TOVAParams::echo),
-           rawValue(TOVAParams::octave), rawValue(TOVAParams::type),  rawValue(TOVAParams::mix),
+    raw = {rawValue(TOVAParams::chip),   rawValue(TOVAParams::crunch), rawValue(TOVAParams::echo),
+           rawValue(TOVAParams::octave), rawValue(TOVAParams::type),   rawValue(TOVAParams::mix),
            rawValue(TOVAParams::input),  rawValue(TOVAParams::output), rawValue(TOVAParams::bypass),
            rawValue(TOVAParams::live)};
+
+    undoHistory.captureTag = [this] { return presetTag(); };
+    undoHistory.applyTag = [this](const juce::String& tag) { applyPresetTag(tag); };
 
     parameters.addParameterListener(TOVAParams::live, this);
     startTimerHz(latencyPollHz);
@@ -99,9 +120,10 @@ void TOVAProcessor::captureHostTempo()
         lastHostTempo.store(*bpm, std::memory_order_relaxed);
 }
 
-void TOVAProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+void TOVAProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
+    midiLearn.processMidi(midi);
 
     const auto inputChannels = getTotalNumInputChannels();
     if (!buffer.hasBeenCleared())
@@ -113,15 +135,17 @@ void TOVAProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
     buffer.setNotClear();
 }
 
-int TOVAProcessor::wantedLatency() const { return switchIsOn(raw.live) ? 0 : engine.getLatencySamples(); }
+int TOVAProcessor::wantedLatency() const
+{
+    return switchIsOn(raw.live) ? 0 : engine.getLatencySamples();
+}
 
 void TOVAProcessor::updateLatency()
 {
     const auto wanted = wantedLatency();
     if (wanted == getLatencySamples())
         return;
-    setLatencySamples(wanted);
-    updateHostDisplay(ChangeDetails().withLatencyChanged(true));
+    setLatencySamples(wanted); // also tells the host that the latency changed
 }
 
 void TOVAProcessor::parameterChanged(const juce::String& parameterID, float)
@@ -129,6 +153,11 @@ void TOVAProcessor::parameterChanged(const juce::String& parameterID, float)
     if (parameterID != TOVAParams::live)
         return;
 
+    requestLatencyUpdate();
+}
+
+void TOVAProcessor::requestLatencyUpdate()
+{
     // Hosts are told about latency only from the message thread. Automation on the audio
     // thread only raises a flag: posting a message there would take a lock and make a system
     // call, so the message thread picks the change up on its next poll.
@@ -149,21 +178,224 @@ juce::AudioProcessorEditor* TOVAProcessor::createEditor()
     return new juce::GenericAudioProcessorEditor(*this);
 }
 
+//==============================================================================
+// Factory programs and preset tags
+
+bool TOVAProcessor::isProgramIndex(int index)
+{
+    return static_cast<unsigned>(index) < static_cast<unsigned>(TOVAPresets::count());
+}
+
+int TOVAProcessor::getNumPrograms()
+{
+    return TOVAPresets::count();
+}
+
+const juce::String TOVAProcessor::getProgramName(int index)
+{
+    return isProgramIndex(index) ? TOVAPresets::all()[static_cast<size_t>(index)].name : juce::String();
+}
+
+void TOVAProcessor::setCurrentProgram(int index)
+{
+    if (!isProgramIndex(index))
+        return;
+
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        undoHistory.checkpoint();
+
+    const tova::UndoHistory::ScopedSuspend suspend(undoHistory);
+    currentProgram.store(index);
+    setUserPresetName({});
+    TOVAPresets::apply(TOVAPresets::all()[static_cast<size_t>(index)], parameters);
+}
+
+juce::String TOVAProcessor::getUserPresetName() const
+{
+    const juce::SpinLock::ScopedLockType scope(presetNameLock);
+    return userPresetName;
+}
+
+void TOVAProcessor::setUserPresetName(const juce::String& name)
+{
+    const juce::SpinLock::ScopedLockType scope(presetNameLock);
+    userPresetName = name;
+}
+
+juce::String TOVAProcessor::presetTag() const
+{
+    const auto name = getUserPresetName();
+    return name.isNotEmpty() ? userTagPrefix + name : programTagPrefix + juce::String(currentProgram.load());
+}
+
+void TOVAProcessor::applyPresetTag(const juce::String& tag)
+{
+    if (tag.startsWith(userTagPrefix))
+    {
+        setUserPresetName(tag.fromFirstOccurrenceOf(userTagPrefix, false, false));
+    }
+    else if (tag.startsWith(programTagPrefix))
+    {
+        setUserPresetName({});
+        const auto index = tag.substring(programTagPrefix.length()).getIntValue();
+        currentProgram.store(isProgramIndex(index) ? index : 0);
+    }
+}
+
+//==============================================================================
+// State chunk
+
+juce::ValueTree TOVAProcessor::stateWithProgram()
+{
+    auto state = parameters.copyState();
+    state.setProperty(programAttribute, currentProgram.load(), nullptr);
+    return state;
+}
+
 void TOVAProcessor::getStateInformation(juce::MemoryBlock& destData)
 {
-    if (const auto xml = parameters.copyState().createXml())
+    const juce::ScopedLock scope(midiLearn.getTreeLock());
+    auto state = stateWithProgram();
+    state.appendChild(writeCompare(), nullptr);
+    if (const auto xml = state.createXml())
         copyXmlToBinary(*xml, destData);
 }
 
 void TOVAProcessor::setStateInformation(const void* data, int sizeInBytes)
 {
-    const auto xml = tova::readStateChunkXml(data, sizeInBytes);
-    if (xml == nullptr || !xml->hasTagName("Tovalin"))
+    const auto xml = tova::document::unwrapBinary(data, sizeInBytes);
+    if (xml == nullptr || !xml->hasTagName(stateType))
         return;
 
     auto state = juce::ValueTree::fromXml(*xml);
-    dropNonFiniteValues(state, parameters);
+    const auto program = static_cast<int>(state.getProperty(programAttribute, 0));
+    state.removeProperty(programAttribute, nullptr);
+    const auto storedCompare = state.getChildWithName(tova::CompareSlots::stateType);
+    state.removeChild(storedCompare, nullptr);
+
+    // A value that is not a finite number cannot be used; the parameter keeps the one it has.
+    for (auto* parameter : AudioProcessor::getParameters())
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
+            if (auto stored = findParameter(state, ranged->paramID);
+                stored.hasProperty(valueAttribute) && !tova::document::finiteNumber(stored[valueAttribute]))
+                stored.setProperty(valueAttribute, ranged->convertFrom0to1(ranged->getValue()), nullptr);
+
+    const juce::ScopedLock scope(midiLearn.getTreeLock());
     parameters.replaceState(state);
+    currentProgram.store(isProgramIndex(program) ? program : 0);
+    announceRestoredValues();
+    midiLearn.restoreFromState();
+    readCompare(storedCompare);
+    undoHistory.clear();
+    compare.otherStacks = {};
+    requestLatencyUpdate();
 }
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new TOVAProcessor(); }
+void TOVAProcessor::announceRestoredValues()
+{
+    for (auto* parameter : AudioProcessor::getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter);
+        if (ranged == nullptr)
+            continue;
+        const auto plain = storedPlainValue(parameters.state, ranged->paramID);
+        if (!plain)
+            continue;
+        const auto normalised = ranged->convertTo0to1(*plain);
+        if (std::abs(normalised - ranged->getValue()) > restoreThreshold)
+            ranged->setValueNotifyingHost(normalised);
+    }
+}
+
+//==============================================================================
+// User presets
+
+std::unique_ptr<juce::XmlElement> TOVAProcessor::userPresetXml()
+{
+    const juce::ScopedLock scope(midiLearn.getTreeLock());
+    auto state = stateWithProgram();
+    state.removeChild(state.getChildWithName(MidiLearnManager::stateType), nullptr);
+    return state.createXml();
+}
+
+bool TOVAProcessor::loadUserPresetState(const juce::XmlElement& xml, const juce::String& name)
+{
+    if (!xml.hasTagName(stateType))
+        return false;
+
+    const auto document = juce::ValueTree::fromXml(xml);
+    undoHistory.checkpoint();
+    const tova::UndoHistory::ScopedSuspend suspend(undoHistory);
+
+    TOVAPresets::applyPlainValues(parameters, [&document](const juce::String& id)
+                                  { return storedPlainValue(document, id); });
+
+    const auto program = static_cast<int>(document.getProperty(programAttribute, 0));
+    currentProgram.store(isProgramIndex(program) ? program : 0);
+    setUserPresetName(name);
+    return true;
+}
+
+void TOVAProcessor::resetToDefaults()
+{
+    undoHistory.checkpoint();
+    const tova::UndoHistory::ScopedSuspend suspend(undoHistory);
+    currentProgram.store(0);
+    setUserPresetName({});
+    TOVAPresets::apply(TOVAPresets::all().front(), parameters);
+}
+
+//==============================================================================
+// A/B compare
+
+void TOVAProcessor::selectCompareSlot(Slot slot)
+{
+    if (slot == compare.active())
+        return;
+
+    const auto target = compare.show(slot, undoHistory.capture());
+    undoHistory.swapStacks(compare.otherStacks);
+
+    // Switching slots is not an edit: no checkpoint, and no gesture makes one.
+    const tova::UndoHistory::ScopedSuspend suspend(undoHistory);
+    undoHistory.apply(target);
+}
+
+void TOVAProcessor::copyAToB()
+{
+    const auto now = undoHistory.capture();
+
+    if (compare.active() == Slot::B)
+    {
+        const auto slotA = compare.other();
+        if (slotA.isEmpty() || slotA == now)
+            return;
+        undoHistory.checkpoint();
+        const tova::UndoHistory::ScopedSuspend suspend(undoHistory);
+        undoHistory.apply(slotA);
+        return;
+    }
+
+    // A is shown: B is replaced while it is kept aside, and its own history can bring it back.
+    auto oldB = compare.replaceOther(now);
+    auto& stacksOfB = compare.otherStacks;
+    if (!oldB.isEmpty() && oldB != now)
+        undoHistory.pushUndoStep(stacksOfB, std::move(oldB));
+    stacksOfB.redoStack.clear();
+    stacksOfB.baseline = now;
+}
+
+juce::ValueTree TOVAProcessor::writeCompare() const
+{
+    return compare.toValueTree(AudioProcessor::getParameters());
+}
+
+void TOVAProcessor::readCompare(const juce::ValueTree& stored)
+{
+    compare.restore(stored, AudioProcessor::getParameters());
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new TOVAProcessor();
+}

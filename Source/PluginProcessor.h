@@ -1,13 +1,18 @@
 #pragma once
 
+#include "CompareSlots.h"
+#include "MidiLearnManager.h"
 #include "Parameters.h"
+#include "UndoHistory.h"
 #include "engine/ChipEngine.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 
-// The object the host talks to: parameters, the sound engine and the reported latency.
+// The object the host talks to: parameters, the sound engine and the reported latency, and the
+// state around them: the saved chunk, factory programs, user presets, A/B compare, undo and
+// MIDI learn.
 class TOVAProcessor final : public juce::AudioProcessor,
                             private juce::AudioProcessorValueTreeState::Listener,
                             private juce::Timer
@@ -15,8 +20,13 @@ class TOVAProcessor final : public juce::AudioProcessor,
 public:
     static constexpr const char* productName = "Trillix 8-Bit Effect";
     static constexpr const char* versionString = "1.0.0";
+    // The type of the parameter tree: root of the state chunk and of every preset file.
+    static constexpr const char* stateType = "Tovalin";
     static constexpr double tailSeconds = 16.0;
     static constexpr int latencyPollHz = 30;
+    static constexpr int undoDepth = 128;
+
+    using Slot = tova::CompareSlots::Slot;
 
     TOVAProcessor();
     ~TOVAProcessor() override;
@@ -38,14 +48,35 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
-    int getNumPrograms() override { return 1; }
-    int getCurrentProgram() override { return 0; }
-    void setCurrentProgram(int) override {}
-    const juce::String getProgramName(int) override { return {}; }
+    // The factory presets are the host's programs. Loading one from the message thread is one
+    // undo step; hosts may also load them from other threads, without an undo step.
+    int getNumPrograms() override;
+    int getCurrentProgram() override { return currentProgram.load(); }
+    void setCurrentProgram(int index) override;
+    const juce::String getProgramName(int index) override;
     void changeProgramName(int, const juce::String&) override {}
+
+    // Where the current settings came from: "user:" and a preset name, or "program:" and an index.
+    juce::String presetTag() const;
+    void applyPresetTag(const juce::String& tag);
+    juce::String getUserPresetName() const;
+    void setUserPresetName(const juce::String& name);
 
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
+
+    // User preset documents: the settings to save, and applying a loaded document (one undo step).
+    std::unique_ptr<juce::XmlElement> userPresetXml();
+    bool loadUserPresetState(const juce::XmlElement& xml, const juce::String& name);
+    void resetToDefaults();
+
+    // A/B compare. Message thread, except the stored form, which a state save or restore uses.
+    Slot getActiveSlot() const { return compare.active(); }
+    void selectCompareSlot(Slot slot);
+    void copyAToB();
+    tova::Snapshot getOtherSlot() const { return compare.other(); }
+    juce::ValueTree writeCompare() const;
+    void readCompare(const juce::ValueTree& stored);
 
     // The engine settings for the current parameter values; safe on any thread.
     tova::ChipSettings readSettings() const;
@@ -55,6 +86,8 @@ public:
 
     juce::AudioProcessorValueTreeState& getParameters() { return parameters; }
     tova::ChipEngine& getEngine() { return engine; }
+    tova::UndoHistory& getUndoHistory() { return undoHistory; }
+    MidiLearnManager& getMidiLearn() { return midiLearn; }
     double getLastHostTempo() const { return lastHostTempo.load(std::memory_order_relaxed); }
 
 private:
@@ -62,6 +95,10 @@ private:
     void timerCallback() override;
     int wantedLatency() const;
     void captureHostTempo();
+    void requestLatencyUpdate();
+    juce::ValueTree stateWithProgram();
+    void announceRestoredValues();
+    static bool isProgramIndex(int index);
 
     juce::AudioProcessorValueTreeState parameters;
     tova::ChipEngine engine;
@@ -69,6 +106,14 @@ private:
     int blockSize = 512;
     std::atomic<double> lastHostTempo{0.0};
     std::atomic<bool> latencyChangePending{false};
+    std::atomic<int> currentProgram{0};
+    tova::UndoHistory undoHistory{*this, undoDepth};
+    MidiLearnManager midiLearn{parameters};
+    tova::CompareSlots compare;
+
+    // Hosts may load programs from any thread, so the name is guarded for the editor's reads.
+    mutable juce::SpinLock presetNameLock;
+    juce::String userPresetName;
 
     struct RawValues
     {

@@ -47,7 +47,8 @@ void processorThroughput(benchmark::State& state)
         benchmark::DoNotOptimize(block.getReadPointer(0));
     }
 
-    const auto seconds = static_cast<double>(state.iterations()) * ((secondOfAudio / blockSize) * blockSize) / sampleRate;
+    const auto seconds =
+        static_cast<double>(state.iterations()) * ((secondOfAudio / blockSize) * blockSize) / sampleRate;
     state.counters["x_realtime"] = benchmark::Counter(seconds, benchmark::Counter::kIsRate);
 }
 } // namespace
@@ -57,5 +58,3 @@ BENCHMARK(processorThroughput)
     ->ArgsProduct({{44100, 48000, 96000}, {64, 512, 4096}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-
-BENCHMARK_MAIN();

@@ -1,8 +1,15 @@
 #!/usr/bin/env bash
-# Sets everything up, builds the plug-ins and installs them into the user's plug-in folders.
+# Sets everything up, builds the plug-ins, installs them into the user's plug-in folders and
+# renders the built-in demo phrase through every factory preset.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 ./scripts/setup.sh
 ./scripts/build.sh
 ./scripts/install-plugins.sh
+
+build_dir="${TRILLIX_BUILD_DIR:-build/release}"
+renders="$PWD/$build_dir/demo-renders"
+"$build_dir/tools/render/trillix-render" --all-presets --output "$renders"
+echo "run: the demo phrase through every factory preset is in $renders"
+echo "run: render your own files with $build_dir/tools/render/trillix-render --help"

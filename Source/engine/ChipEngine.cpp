@@ -274,7 +274,7 @@ void ChipEngine::setEra(const ChipSettings& settings)
     echoCrunch.set(0, rate);
     echoCrunch.set(1, bits);
 
-    const auto cutoff = std::min({0.59f * depth.rate, static_cast<float>(0.45 * sampleRate), 20000.0f});
+    const auto cutoff = voicing::antiAliasCutoff(depth.rate, sampleRate);
     if (cutoff != antiAliasCutoff)
     {
         antiAliasCutoff = cutoff;
@@ -283,8 +283,7 @@ void ChipEngine::setEra(const ChipSettings& settings)
         ++retunes;
     }
 
-    const bool darkEcho = voicing::clampEra(settings.type) == voicing::era16Bit;
-    const auto toneCutoff = darkEcho && cutoff > voicing::darkEchoCutoffHz ? voicing::darkEchoCutoffHz : cutoff;
+    const auto toneCutoff = voicing::echoToneCutoff(cutoff, settings.type);
     if (toneCutoff != echoToneCutoff)
     {
         echoToneCutoff = toneCutoff;
@@ -322,6 +321,9 @@ void ChipEngine::process(juce::AudioBuffer<float>& buffer, const ChipSettings& s
 
 void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const ChipSettings& settings)
 {
+    if (stageObserver != nullptr)
+        stageObserver->subBlockStarted();
+
     float* left = channels[0];
     float* right = numChannels > 1 ? channels[1] : channels[0];
 
@@ -334,14 +336,17 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
     alignAndGain(left, right, n);
     followLevel(n);
     normalise(n);
+    ended(Stage::frame);
 
     gate.process(wetLeft.data(), wetRight.data(), n);
+    ended(Stage::gate);
 
     for (int i = 0; i < n; ++i)
         voiceSource[static_cast<size_t>(i)] = (wetLeft[static_cast<size_t>(i)] + wetRight[static_cast<size_t>(i)]) * 0.5f;
     voice.process(voiceSource.data(), voiceOutput.data(), n, std::clamp(settings.octave, 0, 2) - 1, mid.data(),
                   leadMid.data());
     blendChipVoice(n);
+    ended(Stage::chipVoice);
 
     crunch.process(wetLeft.data(), wetRight.data(), n);
     for (int i = 0; i < n; ++i)
@@ -352,12 +357,18 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
     }
     for (auto& filter : antiAlias)
         filter.snapToZero();
+    ended(Stage::crusher);
 
     runEcho(n);
+    ended(Stage::echo);
     runNoiseFloor(n);
+    ended(Stage::noiseFloor);
     runSpeaker(n);
+    ended(Stage::speaker);
     finish(n);
+    ended(Stage::limiter);
     mixAndWrite(channels, numChannels, n);
+    ended(Stage::frame);
 }
 
 void ChipEngine::alignAndGain(const float* left, const float* right, int n)

@@ -30,6 +30,31 @@ public:
         float chipVoice = 0.0f;
     };
 
+    // The stages of one sub-block as the profiler names them. "frame" is everything around
+    // the effect stages: input hygiene, alignment, level following, mix and output.
+    enum class Stage
+    {
+        frame,
+        gate,
+        chipVoice,
+        crusher,
+        echo,
+        noiseFloor,
+        speaker,
+        limiter
+    };
+    static constexpr int numStages = 8;
+
+    // Told where each sub-block starts and where each of its stages ends, so a profiler can
+    // see where the time goes. It runs on the audio thread: it must not allocate, lock or wait.
+    class StageObserver
+    {
+    public:
+        virtual ~StageObserver() = default;
+        virtual void subBlockStarted() noexcept = 0;
+        virtual void stageEnded(Stage stage) noexcept = 0;
+    };
+
     ChipEngine();
 
     void prepare(double sampleRate, int maximumBlockSize, const ChipSettings& settings);
@@ -51,6 +76,9 @@ public:
     int filterRetunes() const { return retunes; }
 
     const UnitSlot& unit(const char* role) const;
+
+    // Only the benchmarks watch the stages; without an observer this costs one test per stage.
+    void setStageObserver(StageObserver* observer) { stageObserver = observer; }
 
 private:
     using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
@@ -82,6 +110,11 @@ private:
     void calibrateNoiseFloor();
     static void setNoise(UnitSlot& slot);
     static void raise(std::atomic<float>& peak, float value);
+    void ended(Stage stage) const
+    {
+        if (stageObserver != nullptr)
+            stageObserver->stageEnded(stage);
+    }
 
     double sampleRate = 48000.0;
     int maximumBlockSize = 512;
@@ -90,6 +123,7 @@ private:
     int echoCapacity = 0;
     bool needsStart = true;
     int retunes = 0;
+    StageObserver* stageObserver = nullptr;
 
     std::atomic<float> inputPeakLeft{0.0f}, inputPeakRight{0.0f};
     std::atomic<float> outputPeakLeft{0.0f}, outputPeakRight{0.0f}, chipVoicePeak{0.0f};

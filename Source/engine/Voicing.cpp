@@ -5,7 +5,10 @@
 
 namespace tova::voicing
 {
-int clampEra(int type) { return std::clamp(type, 0, 2); }
+int clampEra(int type)
+{
+    return std::clamp(type, 0, 2);
+}
 
 Depth depthFor(float crunch, int type)
 {
@@ -17,10 +20,11 @@ Depth depthFor(float crunch, int type)
     const auto from = lowerHalf ? 0u : 1u;
 
     const auto bits = row[from] + (row[from + 1] - row[from]) * t;
-    const auto logFrom = std::log(row[3 + from]);
-    const auto logTo = std::log(row[3 + from + 1]);
-    const auto rate = std::exp(logFrom + (logTo - logFrom) * t);
-    return {bits, rate};
+    // In double precision, so that the ends of each half land exactly on the table's rates.
+    const auto logFrom = std::log(static_cast<double>(row[3 + from]));
+    const auto logTo = std::log(static_cast<double>(row[3 + from + 1]));
+    const auto rate = std::exp(logFrom + (logTo - logFrom) * static_cast<double>(t));
+    return {bits, static_cast<float>(rate)};
 }
 
 float rateParameter(float rate)
@@ -41,6 +45,18 @@ float levelTrimDecibels(float crunch, int type)
     const auto i = std::clamp(static_cast<int>(std::floor(x)), 0, 3);
     const auto index = static_cast<size_t>(i);
     return row[index] + (row[index + 1] - row[index]) * (x - static_cast<float>(i));
+}
+
+float antiAliasCutoff(float rate, double sampleRate)
+{
+    return std::min({0.59f * rate, static_cast<float>(0.45 * sampleRate), 20000.0f});
+}
+
+float echoToneCutoff(float antiAliasHz, int type)
+{
+    constexpr float darkEchoCutoffHz = 3500.0f;
+    const bool darkEcho = clampEra(type) == era16Bit;
+    return darkEcho && antiAliasHz > darkEchoCutoffHz ? darkEchoCutoffHz : antiAliasHz;
 }
 
 float levelTrimGain(float crunch, int type)

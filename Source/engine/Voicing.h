@@ -47,5 +47,9 @@ float depthParameter(float bits);
 float levelTrimDecibels(float crunch, int type);
 float levelTrimGain(float crunch, int type);
 
-inline constexpr float darkEchoCutoffHz = 3500.0f;
+// The low-pass after the crusher: under the crushed rate's images, the host's Nyquist and 20 kHz.
+float antiAliasCutoff(float rate, double sampleRate);
+
+// The echo's tone follows the anti-alias low-pass; 16-BIT ERA caps it for a darker echo.
+float echoToneCutoff(float antiAliasHz, int type);
 } // namespace tova::voicing

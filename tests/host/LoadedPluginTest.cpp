@@ -1,7 +1,10 @@
+#include "../realtime/RealtimeGuard.h"
+
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <map>
 
 // Loads the built plug-in binaries with JUCE's own hosting, as a DAW would, and talks to them
 // only through the plug-in formats.
@@ -221,6 +224,107 @@ TEST_P(LoadedPluginTest, PassesAudioAndKeepsBypassAligned)
     const auto bypassed = run(true);
     for (int i = latency + 2400; i < length; ++i)
         ASSERT_NEAR(bypassed[static_cast<size_t>(i)], input[static_cast<size_t>(i - latency)], 1e-5f) << "sample " << i;
+}
+
+TEST_P(LoadedPluginTest, OffersTheFifteenFactoryPresetsAsPrograms)
+{
+    LoadedPlugin plugin(GetParam(), 48000.0, 512);
+    ASSERT_TRUE(plugin.loaded()) << plugin.error;
+
+    const juce::StringArray expected{"Init",
+                                     "Voice / Demo Scene",
+                                     "Voice / Pocket Hero",
+                                     "Voice / Chip Only",
+                                     "Voice / Mic Practice",
+                                     "Band / Live Band Cartridge",
+                                     "Crush / Bitcrush Only",
+                                     "Crush / Online Bitcrush",
+                                     "Crush / Tracker Grit",
+                                     "Crush / Glitch Mayhem",
+                                     "Era / 16-Bit Sunset",
+                                     "Era / Handheld Classic",
+                                     "Era / Retro Grit",
+                                     "Echo / Console Echo",
+                                     "Echo / Low Chip Echo"};
+    ASSERT_EQ(plugin->getNumPrograms(), expected.size());
+    juce::StringArray listed;
+    for (int i = 0; i < plugin->getNumPrograms(); ++i)
+        listed.add(plugin->getProgramName(i));
+
+    // JUCE's LV2 host lists the bundle's presets in the order of their URIs.
+    auto wanted = expected;
+    if (GetParam() == Format::lv2)
+    {
+        listed.sort(false);
+        wanted.sort(false);
+    }
+    EXPECT_EQ(listed.joinIntoString("\n"), wanted.joinIntoString("\n"));
+}
+
+TEST_P(LoadedPluginTest, StateSavedInOneInstanceRestoresInAnother)
+{
+    juce::MemoryBlock state;
+    std::map<juce::String, juce::String> saved;
+    {
+        LoadedPlugin first(GetParam(), 48000.0, 512);
+        ASSERT_TRUE(first.loaded()) << first.error;
+        first.prepare(48000.0, 512);
+        first.set("Chip", 0.8f);
+        first.set("Crunch", 0.1f);
+        first.set("Type", 0.0f);
+        first.set("Input", 0.25f);
+        first.processAndSettle();
+        for (auto* parameter : first->getParameters())
+            saved[parameter->getName(64)] = parameter->getCurrentValueAsText();
+        first->getStateInformation(state);
+    }
+    ASSERT_GT(state.getSize(), 0u);
+
+    LoadedPlugin second(GetParam(), 48000.0, 512);
+    ASSERT_TRUE(second.loaded()) << second.error;
+    second.prepare(48000.0, 512);
+    second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+    second.processAndSettle();
+    for (const auto* name : {"Chip", "Crunch", "Type", "Input", "Echo", "Mix"})
+        EXPECT_EQ(second.parameter(name)->getCurrentValueAsText(), saved[name]) << name;
+    EXPECT_NEAR(second.parameter("Chip")->getValue(), 0.8f, 1e-4f);
+    EXPECT_NEAR(second.parameter("Type")->getValue(), 0.0f, 1e-4f);
+}
+
+// What a DAW's audio thread runs: the format wrapper's process call around our processBlock.
+TEST_P(LoadedPluginTest, ProcessingThroughTheFormatNeverAllocates)
+{
+    constexpr double sampleRate = 48000.0;
+    for (int blockSize : {64, 512})
+    {
+        LoadedPlugin plugin(GetParam(), sampleRate, blockSize);
+        ASSERT_TRUE(plugin.loaded()) << plugin.error;
+        plugin.prepare(sampleRate, blockSize);
+        plugin.set("Chip", 1.0f);
+
+        juce::AudioBuffer<float> block(2, blockSize);
+        juce::MidiBuffer midi;
+        // JUCE's VST3 host (not the plug-in) sizes its channel list on its first call.
+        block.clear();
+        plugin->processBlock(block, midi);
+
+        for (int b = 0; b < 64; ++b)
+        {
+            for (int i = 0; i < blockSize; ++i)
+                for (int channel = 0; channel < 2; ++channel)
+                    block.setSample(channel, i, 0.3f * std::sin(0.05f * static_cast<float>(b * blockSize + i)));
+
+            trillix::test::RealtimeViolations seen;
+            {
+                trillix::test::RealtimeGuard guard;
+                plugin->processBlock(block, midi);
+                seen = guard.violations();
+            }
+            ASSERT_EQ(seen.allocations + seen.deallocations, 0u)
+                << formatName(GetParam()) << ", block " << b << " of " << blockSize << ": " << seen.allocations
+                << " allocations, " << seen.deallocations << " releases";
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LoadedPluginTest, testing::Values(Format::vst3, Format::lv2),

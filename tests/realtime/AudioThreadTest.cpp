@@ -66,6 +66,52 @@ TEST(AudioThread, ProcessBlockNeverAllocatesLocksOrCallsTheKernel)
             expectRealtimeSafe(channels, blockSize);
 }
 
+// MIDI learn on the audio path: a controller caught while learning, then a mapped controller in
+// every block, with more values than the queue holds so that it also runs full.
+TEST(AudioThread, MidiLearnNeverAllocatesLocksOrCallsTheKernel)
+{
+    constexpr int blockSize = 128;
+    ProcessorHarness harness(2);
+    harness.prepare(48000.0, blockSize);
+    auto& processor = harness.processor();
+    auto& learn = processor.getMidiLearn();
+
+    juce::AudioBuffer<float> block(2, blockSize);
+    juce::MidiBuffer flood;
+    for (int i = 0; i < 600; ++i)
+        flood.addEvent(juce::MidiMessage::controllerEvent(1 + i % 2, 7, i % 128), i % blockSize);
+    flood.addEvent(juce::MidiMessage::noteOn(1, 60, 0.5f), 3);
+
+    auto processGuarded = [&](const char* phase, int index)
+    {
+        block.clear();
+        trillix::test::RealtimeViolations seen;
+        {
+            RealtimeGuard guard;
+            processor.processBlock(block, flood);
+            seen = guard.violations();
+        }
+        ASSERT_FALSE(seen.any()) << phase << " block " << index << ": " << seen.allocations
+                                 << " allocations, " << seen.deallocations << " releases, " << seen.locks
+                                 << " locks, " << seen.systemCalls
+                                 << " system calls (first: " << seen.firstSystemCall << ")";
+    };
+
+    learn.startLearn();
+    for (int b = 0; b < 4; ++b)
+        processGuarded("learning", b);
+    learn.timerCallback();
+    ASSERT_EQ(learn.getState(), MidiLearnManager::State::Captured);
+    learn.completeLearn("mix");
+
+    for (int b = 0; b < 8; ++b)
+    {
+        processGuarded("mapped", b);
+        if (b % 3 == 2)
+            learn.timerCallback(); // some ticks leave the queue full for the next block
+    }
+}
+
 TEST(AudioThread, TheGuardSeesWhatItWatches)
 {
     ASSERT_TRUE(RealtimeGuard::canWatchSystemCalls());

@@ -28,6 +28,48 @@ void ProcessorHarness::set(const char* id, float plainValue)
     parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
 }
 
+void ProcessorHarness::edit(const char* id, float plainValue)
+{
+    auto* parameter = plugin->getParameters().getParameter(id);
+    jassert(parameter != nullptr);
+    parameter->beginChangeGesture();
+    parameter->setValueNotifyingHost(parameter->convertTo0to1(plainValue));
+    parameter->endChangeGesture();
+}
+
+float ProcessorHarness::plain(const char* id) const
+{
+    const auto* parameter = plugin->getParameters().getParameter(id);
+    jassert(parameter != nullptr);
+    return parameter->convertFrom0to1(parameter->getValue());
+}
+
+void ProcessorHarness::processMidi(const juce::MidiBuffer& midi)
+{
+    juce::AudioBuffer<float> silence(plugin->getTotalNumOutputChannels(), block);
+    silence.clear();
+    juce::MidiBuffer events(midi);
+    plugin->processBlock(silence, events);
+}
+
+void ProcessorHarness::learnController(const char* id, int channel, int cc)
+{
+    auto& learn = plugin->getMidiLearn();
+    learn.startLearn();
+    juce::MidiBuffer midi;
+    midi.addEvent(juce::MidiMessage::controllerEvent(channel, cc, 0), 0);
+    processMidi(midi);
+    learn.timerCallback();
+    learn.completeLearn(id);
+}
+
+juce::MemoryBlock ProcessorHarness::saveState()
+{
+    juce::MemoryBlock chunk;
+    plugin->getStateInformation(chunk);
+    return chunk;
+}
+
 void ProcessorHarness::process(juce::AudioBuffer<float>& buffer)
 {
     juce::MidiBuffer midi;
@@ -39,7 +81,10 @@ void ProcessorHarness::process(juce::AudioBuffer<float>& buffer)
     }
 }
 
-void ProcessorHarness::setTempo(std::optional<double> bpm) { playHead.bpm = bpm; }
+void ProcessorHarness::setTempo(std::optional<double> bpm)
+{
+    playHead.bpm = bpm;
+}
 
 juce::Optional<juce::AudioPlayHead::PositionInfo> ProcessorHarness::PlayHead::getPosition() const
 {

@@ -23,6 +23,23 @@ public:
     // gesture would, notifying the host and the listeners.
     void set(const char* id, float plainValue);
 
+    // Sets a parameter from its plain value as a user edit does: inside a change gesture, on the
+    // calling thread (the message thread in unit tests), so the undo history sees it.
+    void edit(const char* id, float plainValue);
+
+    // The parameter's current value in its own units (a choice index, decibels, 0..1).
+    float plain(const char* id) const;
+
+    // Processes one block of silence of the prepared size that carries these MIDI messages.
+    void processMidi(const juce::MidiBuffer& midi);
+
+    // Maps a controller to a parameter through the learning cycle as the editor drives it: learn,
+    // one block carrying the controller, a timer tick, completion. Needs a prepared processor.
+    void learnController(const char* id, int channel, int cc);
+
+    // The processor's state chunk, as a host would save it.
+    juce::MemoryBlock saveState();
+
     // Processes the whole buffer in host blocks of the prepared size.
     void process(juce::AudioBuffer<float>& buffer);
 

@@ -1,5 +1,7 @@
 #include "support/Signals.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 
@@ -9,9 +11,18 @@ std::vector<float> sine(double frequency, double sampleRate, int numSamples, flo
 {
     std::vector<float> out(static_cast<size_t>(numSamples));
     for (size_t i = 0; i < out.size(); ++i)
-        out[i] = amplitude
-                 * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency
-                                               * static_cast<double>(i) / sampleRate));
+        out[i] = amplitude * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * frequency *
+                                                         static_cast<double>(i) / sampleRate));
+    return out;
+}
+
+std::vector<float> toneBurst(double frequency, double sampleRate, int silenceBefore, int length,
+                             int silenceAfter, float amplitude)
+{
+    std::vector<float> out(static_cast<size_t>(silenceBefore), 0.0f);
+    const auto tone = sine(frequency, sampleRate, length, amplitude);
+    out.insert(out.end(), tone.begin(), tone.end());
+    out.resize(out.size() + static_cast<size_t>(silenceAfter), 0.0f);
     return out;
 }
 
@@ -30,6 +41,102 @@ std::vector<float> whiteNoise(int numSamples, float amplitude, unsigned seed)
     for (auto& sample : out)
         sample = distribution(generator);
     return out;
+}
+
+namespace
+{
+// The gain of a vowel's formant resonances at a frequency ("ah": 730, 1090 and 2440 Hz).
+double vowelGain(double frequency)
+{
+    struct Formant
+    {
+        double centre, bandwidth, level;
+    };
+    double gain = 0.0;
+    for (const auto& f :
+         {Formant{730.0, 90.0, 1.0}, Formant{1090.0, 110.0, 0.5}, Formant{2440.0, 170.0, 0.25}})
+    {
+        const auto detune = (frequency - f.centre) / (f.bandwidth / 2.0);
+        gain += f.level / std::sqrt(1.0 + detune * detune);
+    }
+    return gain;
+}
+
+// Scales a signal so that its largest magnitude is the given amplitude.
+std::vector<float> normalised(const std::vector<double>& raw, float amplitude)
+{
+    double largest = 1e-12;
+    for (const auto x : raw)
+        largest = std::max(largest, std::abs(x));
+    std::vector<float> out(raw.size());
+    for (size_t i = 0; i < raw.size(); ++i)
+        out[i] = static_cast<float>(raw[i] / largest * static_cast<double>(amplitude));
+    return out;
+}
+
+// Sums the vowel's harmonics of a pitch that may change from sample to sample.
+class VowelVoice
+{
+public:
+    explicit VowelVoice(double rate)
+        : sampleRate(rate)
+    {
+    }
+
+    double next(double pitch)
+    {
+        double voice = 0.0;
+        for (size_t k = 1; k <= phases.size(); ++k)
+        {
+            const auto frequency = pitch * static_cast<double>(k);
+            auto& phase = phases[k - 1];
+            phase = std::fmod(phase + twoPi * frequency / sampleRate, twoPi);
+            if (frequency < 0.45 * sampleRate)
+                voice += std::sin(phase) * vowelGain(frequency) / std::pow(static_cast<double>(k), 0.7);
+        }
+        return voice;
+    }
+
+private:
+    static constexpr double twoPi = 2.0 * juce::MathConstants<double>::pi;
+    double sampleRate;
+    std::array<double, 40> phases{};
+};
+} // namespace
+
+std::vector<float> sungPhrase(double sampleRate, int numSamples, float amplitude)
+{
+    constexpr double noteLength = 0.6;
+    constexpr double breath = 0.1;
+    constexpr double phraseLength = 4.0 * (noteLength + breath);
+    const std::array<double, 4> notes{220.0, 261.63, 329.63, 293.66};
+
+    VowelVoice voice(sampleRate);
+    std::mt19937 generator(11);
+    std::normal_distribution<double> breathNoise(0.0, 0.004);
+    std::vector<double> raw(static_cast<size_t>(numSamples));
+    for (size_t i = 0; i < raw.size(); ++i)
+    {
+        const auto t = std::fmod(static_cast<double>(i) / sampleRate, phraseLength);
+        const auto note = static_cast<size_t>(t / (noteLength + breath));
+        const auto inNote = t - static_cast<double>(note) * (noteLength + breath);
+        const auto envelope =
+            inNote >= noteLength ? 0.0 : std::min({1.0, inNote / 0.04, (noteLength - inNote) / 0.08});
+        // Vibrato of half a semitone at 5.5 Hz, growing in after the onset.
+        const auto vibrato = std::pow(2.0, 0.5 / 12.0 * std::min(1.0, inNote / 0.15) *
+                                               std::sin(2.0 * juce::MathConstants<double>::pi * 5.5 * t));
+        raw[i] = envelope * voice.next(notes[note] * vibrato) + breathNoise(generator);
+    }
+    return normalised(raw, amplitude);
+}
+
+std::vector<float> sustainedVowel(double pitch, double sampleRate, int numSamples, float amplitude)
+{
+    VowelVoice voice(sampleRate);
+    std::vector<double> raw(static_cast<size_t>(numSamples));
+    for (auto& sample : raw)
+        sample = voice.next(pitch);
+    return normalised(raw, amplitude);
 }
 
 juce::AudioBuffer<float> toBuffer(const std::vector<float>& mono, int numChannels)

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "effects/UnitBase.h"
+
+namespace fennick::units::fx_Decimator
+{
+// Bit-depth and sample-rate crusher. Quantises to a power-of-two grid, holds samples at a
+// reduced rate and smooths the held staircase with a three-point curve, so a low rate sounds
+// grainy rather than harshly aliased. Parameter changes glide across the next block.
+class Decimator final : public UnitAlgorithm<Decimator>
+{
+public:
+    enum Parameter
+    {
+        rate,
+        depth,
+        dryWet
+    };
+
+    static constexpr UnitDescription description{
+        "Decimator", 3, {"Rate", "Depth", "Dry/Wet"}, {1.0f, 1.0f, 1.0f}};
+
+private:
+    // The value of the previous block and of this one; each frame interpolates between them.
+    struct Glide
+    {
+        double from = 1.0;
+        double to = 1.0;
+
+        void moveTo(double target)
+        {
+            from = to;
+            to = target;
+        }
+        double at(double t) const { return from * t + to * (1.0 - t); }
+    };
+
+    // The three most recent held samples of one channel, newest first.
+    struct Held
+    {
+        double a = 0.0;
+        double b = 0.0;
+        double c = 0.0;
+
+        void push(double sample)
+        {
+            c = b;
+            b = a;
+            a = sample;
+        }
+        double smoothed(double phase) const;
+    };
+
+    friend class UnitAlgorithm<Decimator>;
+
+    template <typename Sample>
+    void run(Sample** inputs, Sample** outputs, int frames);
+
+    Glide rateGlide, depthGlide, wetGlide;
+    Held heldL, heldR;
+    double phase = 1.0;
+};
+} // namespace fennick::units::fx_Decimator

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+namespace tova
+{
+// The chip voice's ear: conditions blocks of the pitch input, runs the pitch detector on
+// every sample and reports, once per block, the pitch to play and how clear it is. A pitch is
+// reported only while a note sounds; when the note ends it is forgotten.
+class PitchTracker
+{
+public:
+    static constexpr float lowestHz = 60.0f;
+    static constexpr float highestHz = 1400.0f;
+    static constexpr float hysteresisDb = -45.0f;
+    static constexpr float lowestReportedHz = 30.0f;
+    static constexpr float highestReportedHz = 2800.0f;
+    static constexpr float minimumClarity = 0.6f;
+    // What confirms a detection: its window's pulse pattern repeats at least this well, and it
+    // lies this close (relative) to the detection before it, or it is a note's first detection
+    // and at least this clear.
+    static constexpr float minimumRegularity = 0.8f;
+    static constexpr float agreement = 0.03125f;
+    static constexpr float clearLock = 0.95f;
+
+    PitchTracker();
+    ~PitchTracker();
+    PitchTracker(const PitchTracker&) = delete;
+    PitchTracker& operator=(const PitchTracker&) = delete;
+
+    // Builds a fresh conditioner and detector. Allocates.
+    void prepare(double sampleRate);
+    // Forgets the pitch; the detector's edges and the conditioner's state stay.
+    void reset();
+    // Does nothing before prepare().
+    void push(const float* samples, int count);
+
+    float getHz() const;
+    float getClarity() const;
+    // The detector's own frequency, which survives short dips of clarity within a note.
+    float getDetectorHz() const;
+    bool isGateOpen() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};
+} // namespace tova

@@ -1,0 +1,36 @@
+#include "support/TempFolder.h"
+
+namespace trillix::test
+{
+TempFolder::TempFolder()
+    : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
+                 .getNonexistentChildFile("trillix-test-", "", false))
+{
+    (void)folder.createDirectory();
+}
+
+TempFolder::~TempFolder()
+{
+    // Folders a test made read-only must become writable again to be removed.
+    for (const auto& entry : juce::RangedDirectoryIterator(folder, true, "*", juce::File::findDirectories))
+        (void)entry.getFile().setReadOnly(false, false);
+    (void)folder.setReadOnly(false, false);
+    (void)folder.deleteRecursively();
+}
+
+juce::File TempFolder::write(const juce::String& relativePath, const juce::String& text) const
+{
+    const auto target = file(relativePath);
+    (void)target.getParentDirectory().createDirectory();
+    (void)target.replaceWithText(text, false, false, "\n");
+    return target;
+}
+
+juce::File TempFolder::write(const juce::String& relativePath, const juce::MemoryBlock& bytes) const
+{
+    const auto target = file(relativePath);
+    (void)target.getParentDirectory().createDirectory();
+    (void)target.replaceWithData(bytes.getData(), bytes.getSize());
+    return target;
+}
+} // namespace trillix::test

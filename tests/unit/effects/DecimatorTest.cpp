@@ -1,0 +1,174 @@
+#include "effects/Decimator.h"
+#include "support/Signals.h"
+#include "support/Units.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace
+{
+using trillix::test::makeUnit;
+using trillix::test::Stereo;
+
+using fennick::units::fx_Decimator::Decimator;
+
+std::vector<float> ramp(int numSamples, float step)
+{
+    std::vector<float> signal;
+    for (int i = 0; i < numSamples; ++i)
+        signal.push_back(static_cast<float>(i) * step - 0.5f);
+    return signal;
+}
+
+double quantise(double x, double bits)
+{
+    const auto factor = std::exp2(bits);
+    return std::floor(x * factor + 0.5 / factor) / factor;
+}
+
+// Processes a first block so the glides from construction have settled, then the given one.
+Stereo<double> settled(fennick::units::Effect& unit, const std::vector<float>& input)
+{
+    auto warmUp = Stereo<double>::of(input);
+    trillix::test::processInBlocks(unit, warmUp, warmUp.size());
+    auto signal = Stereo<double>::of(input);
+    trillix::test::processInBlocks(unit, signal, signal.size());
+    return signal;
+}
+
+TEST(Decimator, FullRateAt44100IsTheMeanOfTheLastTwoQuantisedInputs)
+{
+    // Rate 1 at 44.1 kHz wraps the hold phase on every frame, so it stays at exactly 1.
+    for (const auto depthValue : {1.0f, 0.0f, 1.0f / 15.0f, 0.4f})
+    {
+        const auto bits = static_cast<double>(depthValue) * 15.0 + 1.0;
+        const auto unit = makeUnit("Decimator", "crunch", 44100.0,
+                                   {{Decimator::rate, 1.0f}, {Decimator::depth, depthValue}});
+        const auto input = ramp(512, 1.0f / 512.0f);
+        const auto output = settled(*unit, input);
+        for (std::size_t i = 1; i < input.size(); ++i)
+        {
+            const auto expected = (quantise(input[i], bits) + quantise(input[i - 1], bits)) / 2.0;
+            ASSERT_NEAR(output.left[i], expected, 1e-9) << bits << " bits, frame " << i;
+        }
+    }
+}
+
+TEST(Decimator, QuantiserOffsetIsHalfAStepOverTheFactor)
+{
+    // floor(x * factor + 0.5 / factor) / factor: at one bit the offset is 0.25, not 0.5.
+    struct Case
+    {
+        float depthValue;
+        float input;
+        double expected;
+    };
+    for (const auto& c : {Case{0.0f, 0.3f, 0.0}, Case{0.0f, 0.4f, 0.5}, Case{0.0f, -0.1f, 0.0},
+                          Case{0.0f, -0.2f, -0.5}, Case{1.0f / 15.0f, 0.3f, 0.25}, Case{1.0f, 0.25f, 0.25}})
+    {
+        const auto unit = makeUnit("Decimator", "crunch", 44100.0,
+                                   {{Decimator::rate, 1.0f}, {Decimator::depth, c.depthValue}});
+        const auto output = settled(*unit, std::vector<float>(64, c.input));
+        EXPECT_NEAR(output.left.back(), c.expected, 1e-6) << c.depthValue << " / " << c.input;
+    }
+
+    // The 32-bit path adds only a dither of about one bit of the float.
+    const auto unit = makeUnit("Decimator", "crunch", 44100.0, {});
+    auto constant = Stereo<float>::of(std::vector<float>(256, 0.25f));
+    trillix::test::processInBlocks(*unit, constant, 128);
+    EXPECT_NEAR(constant.left.back(), 0.25f, 1e-7f);
+}
+
+// Counts how often the hold stage took a new sample: between two takes the smoothed output is
+// a quadratic in the phase, so its second difference is constant; a take breaks that.
+int countTakes(const std::vector<double>& output)
+{
+    int takes = 0;
+    bool inBreak = false;
+    for (std::size_t i = 3; i < output.size(); ++i)
+    {
+        const auto second = output[i] - 2.0 * output[i - 1] + output[i - 2];
+        const auto before = output[i - 1] - 2.0 * output[i - 2] + output[i - 3];
+        const bool broken = std::abs(second - before) > 1e-12;
+        if (broken && !inBreak)
+            ++takes;
+        inBreak = broken;
+    }
+    return takes;
+}
+
+TEST(Decimator, HoldRateIsRateCubedTimes44100WhateverTheHostRate)
+{
+    struct Case
+    {
+        double sampleRate;
+        float rateValue;
+        double framesPerTake;
+    };
+    for (const auto& c : {Case{44100.0, 0.5f, 8.0}, Case{88200.0, 0.5f, 16.0}, Case{48000.0, 0.5661f, 6.0},
+                          Case{44100.0, 0.0f, 2000.0}})
+    {
+        const auto unit = makeUnit("Decimator", "crunch", c.sampleRate,
+                                   {{Decimator::rate, c.rateValue}, {Decimator::depth, 1.0f}});
+        const auto input = trillix::test::whiteNoise(40000, 0.5f, 7);
+        const auto output = settled(*unit, input);
+        const auto expectedTakes = static_cast<double>(input.size()) / c.framesPerTake;
+        EXPECT_NEAR(countTakes(output.left), expectedTakes, 0.02 * expectedTakes + 1.0)
+            << c.sampleRate << " " << c.rateValue;
+    }
+}
+
+TEST(Decimator, HalfDryWetAddsTheCrushedSignalToTheInput)
+{
+    const auto half =
+        makeUnit("Decimator", "crunch", 48000.0,
+                 {{Decimator::rate, 0.6f}, {Decimator::depth, 0.2f}, {Decimator::dryWet, 0.5f}});
+    const auto full =
+        makeUnit("Decimator", "crunch", 48000.0,
+                 {{Decimator::rate, 0.6f}, {Decimator::depth, 0.2f}, {Decimator::dryWet, 1.0f}});
+    const auto input = trillix::test::sine(440.0, 48000.0, 2048, 0.5f);
+    const auto mixed = settled(*half, input);
+    const auto crushed = settled(*full, input);
+    for (std::size_t i = 0; i < input.size(); ++i)
+        ASSERT_NEAR(mixed.left[i], static_cast<double>(input[i]) + crushed.left[i], 1e-7) << i;
+}
+
+TEST(Decimator, AnEmptyBlockStillMovesTheGlide)
+{
+    // Depth falls from 16 bits to 1, where 0.2 quantises to 0. After an empty block the next
+    // block is at 1 bit from its first frame; without it, that block glides down from 16 bits.
+    const std::vector<float> input(256, 0.2f);
+    auto firstFrameAfterChange = [&](bool emptyBlock)
+    {
+        const auto unit =
+            makeUnit("Decimator", "crunch", 44100.0, {{Decimator::rate, 1.0f}, {Decimator::depth, 1.0f}});
+        settled(*unit, input);
+        unit->setParameter(Decimator::depth, 0.0f);
+        if (emptyBlock)
+        {
+            auto nothing = Stereo<double>::silence(1);
+            double* channels[2]{nothing.left.data(), nothing.right.data()};
+            unit->process(channels, channels, 0);
+        }
+        auto signal = Stereo<double>::of(input);
+        trillix::test::processInBlocks(*unit, signal, signal.size());
+        return signal.left[1];
+    };
+    EXPECT_NEAR(firstFrameAfterChange(true), 0.0, 1e-12);
+    EXPECT_NEAR(firstFrameAfterChange(false), 0.2, 0.01);
+}
+
+TEST(Decimator, SilenceComesOutAsDitherAlone)
+{
+    for (const auto depthValue : {0.0f, 0.3f, 1.0f})
+    {
+        const auto unit = makeUnit("Decimator", "crunch", 48000.0,
+                                   {{Decimator::rate, 0.7f}, {Decimator::depth, depthValue}});
+        auto silence = Stereo<float>::silence(4096);
+        trillix::test::processInBlocks(*unit, silence, 512);
+        EXPECT_LT(trillix::test::peak(silence.left.data(), silence.size()), 1e-7f) << depthValue;
+        EXPECT_GT(trillix::test::peak(silence.left.data(), silence.size()), 0.0f) << depthValue;
+    }
+}
+} // namespace

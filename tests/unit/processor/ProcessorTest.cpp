@@ -1,0 +1,180 @@
+#include "support/ProcessorHarness.h"
+#include "support/Signals.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace
+{
+using trillix::test::ProcessorHarness;
+
+juce::AudioProcessor::BusesLayout layoutOf(const juce::AudioChannelSet& in, const juce::AudioChannelSet& out)
+{
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add(in);
+    layout.outputBuses.add(out);
+    return layout;
+}
+
+TEST(Processor, IdentifiesItselfToTheHost)
+{
+    TOVAProcessor processor;
+    EXPECT_EQ(processor.getName(), "Trillix 8-Bit Effect");
+    EXPECT_TRUE(processor.acceptsMidi());
+    EXPECT_FALSE(processor.producesMidi());
+    EXPECT_FALSE(processor.isMidiEffect());
+    EXPECT_TRUE(processor.hasEditor());
+    EXPECT_DOUBLE_EQ(processor.getTailLengthSeconds(), 16.0);
+    EXPECT_EQ(processor.getBypassParameter(), processor.getParameters().getParameter("bypass"));
+    EXPECT_EQ(processor.getBus(true, 0)->getName(), "Input");
+    EXPECT_EQ(processor.getBus(false, 0)->getName(), "Output");
+    EXPECT_EQ(processor.getTotalNumInputChannels(), 2);
+}
+
+TEST(Processor, AcceptsOnlyMatchingMonoOrStereoLayouts)
+{
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        bool supported;
+    };
+    TOVAProcessor processor;
+    for (const auto& c : {Case{Set::stereo(), Set::stereo(), true}, Case{Set::mono(), Set::mono(), true},
+                          Case{Set::mono(), Set::stereo(), false}, Case{Set::stereo(), Set::mono(), false},
+                          Case{Set::create5point1(), Set::create5point1(), false},
+                          Case{Set::disabled(), Set::stereo(), false}})
+        EXPECT_EQ(processor.checkBusesLayoutSupported(layoutOf(c.in, c.out)), c.supported)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+}
+
+TEST(Processor, PreparesAtFortyEightKilohertzWhenTheHostGivesNoRate)
+{
+    TOVAProcessor processor;
+    processor.prepareToPlay(0.0, 0);
+    EXPECT_DOUBLE_EQ(processor.getEngine().getSampleRate(), 48000.0);
+    EXPECT_EQ(processor.getLatencySamples(), 2880);
+
+    juce::AudioBuffer<float> one(2, 1);
+    one.clear();
+    juce::MidiBuffer midi;
+    processor.processBlock(one, midi);
+    EXPECT_TRUE(std::isfinite(one.getSample(0, 0)));
+}
+
+TEST(Processor, ReportsLatencyUnlessLive)
+{
+    struct Case
+    {
+        double sampleRate;
+        int latency;
+    };
+    for (const auto& c : {Case{48000.0, 2880}, Case{44100.0, 2646}, Case{96000.0, 5760}})
+    {
+        ProcessorHarness harness;
+        harness.prepare(c.sampleRate, 512);
+        EXPECT_EQ(harness.processor().getLatencySamples(), c.latency);
+
+        // From the message thread the host hears about it at once.
+        harness.set("live", 1.0f);
+        EXPECT_EQ(harness.processor().getLatencySamples(), 0);
+        harness.set("live", 0.0f);
+        EXPECT_EQ(harness.processor().getLatencySamples(), c.latency);
+
+        // Preparing with LIVE on reports no latency from the start.
+        harness.set("live", 1.0f);
+        harness.prepare(c.sampleRate, 512);
+        EXPECT_EQ(harness.processor().getLatencySamples(), 0);
+    }
+}
+
+TEST(Processor, LatencyChangedFromTheAudioThreadReachesTheHostOnTheMessageThread)
+{
+    ProcessorHarness harness;
+    harness.prepare(48000.0, 512);
+    ASSERT_EQ(harness.processor().getLatencySamples(), 2880);
+
+    struct HostSpy : juce::AudioProcessorListener
+    {
+        int latencyChanges = 0;
+        void audioProcessorParameterChanged(juce::AudioProcessor*, int, float) override {}
+        void audioProcessorChanged(juce::AudioProcessor*, const ChangeDetails& details) override
+        {
+            latencyChanges += details.latencyChanged ? 1 : 0;
+        }
+    } host;
+    harness.processor().addListener(&host);
+
+    std::thread automation([&] { harness.set("live", 1.0f); });
+    automation.join();
+    EXPECT_EQ(harness.processor().getLatencySamples(), 2880) << "reported before the message thread ran";
+
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
+    EXPECT_EQ(harness.processor().getLatencySamples(), 0);
+    EXPECT_EQ(host.latencyChanges, 1);
+    harness.processor().removeListener(&host);
+}
+
+TEST(Processor, ReadsChoicesRoundedAndClampedAndSwitchesAboveHalf)
+{
+    ProcessorHarness harness;
+    auto& tree = harness.processor().getParameters();
+    struct Case
+    {
+        float stored;
+        int index;
+    };
+    for (const auto& c : {Case{1.6f, 2}, Case{-0.4f, 0}, Case{1.4f, 1}, Case{7.0f, 2}})
+    {
+        tree.getRawParameterValue("octave")->store(c.stored);
+        tree.getRawParameterValue("type")->store(c.stored);
+        const auto settings = harness.processor().readSettings();
+        EXPECT_EQ(settings.octave, c.index) << c.stored;
+        EXPECT_EQ(settings.type, c.index) << c.stored;
+    }
+
+    tree.getRawParameterValue("bypass")->store(0.51f);
+    tree.getRawParameterValue("live")->store(0.5f);
+    const auto settings = harness.processor().readSettings();
+    EXPECT_TRUE(settings.bypass);
+    EXPECT_FALSE(settings.live);
+}
+
+TEST(Processor, KeepsTheLastHostTempo)
+{
+    ProcessorHarness harness;
+    harness.prepare(48000.0, 512);
+    auto block = trillix::test::toBuffer(std::vector<float>(512, 0.0f), 2);
+
+    EXPECT_DOUBLE_EQ(harness.processor().readSettings().bpm, 120.0) << "no play head tempo yet";
+
+    struct Step
+    {
+        std::optional<double> hostTempo;
+        double used;
+    };
+    for (const auto& step : {Step{0.0, 120.0}, Step{std::nullopt, 120.0}, Step{90.0, 90.0},
+                             Step{std::nullopt, 90.0}, Step{0.5, 90.0},
+                             Step{std::numeric_limits<double>::infinity(), 90.0}, Step{240.0, 240.0}})
+    {
+        harness.setTempo(step.hostTempo);
+        harness.process(block);
+        EXPECT_DOUBLE_EQ(harness.processor().readSettings().bpm, step.used);
+    }
+}
+
+TEST(Processor, LeavesEmptyBuffersAlone)
+{
+    ProcessorHarness harness;
+    harness.prepare(48000.0, 512);
+    juce::MidiBuffer midi;
+
+    juce::AudioBuffer<float> noChannels(0, 512);
+    harness.processor().processBlock(noChannels, midi);
+
+    juce::AudioBuffer<float> noSamples(2, 0);
+    harness.processor().processBlock(noSamples, midi);
+    SUCCEED();
+}
+} // namespace

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace trillix::render
+{
+// Everything the user asked for on the command line, checked for form but not yet against
+// the processor or the file system.
+struct RenderRequest
+{
+    enum class Action
+    {
+        render,
+        listPresets,
+        showHelp
+    };
+
+    Action action = Action::render;
+    juce::File input;          // none: the built-in demo phrase
+    juce::File output;         // none: a name next to the input (the working folder for the demo)
+    juce::String preset;       // a factory preset's name or index; empty: the processor's defaults
+    juce::File presetFile;     // a user preset file; none: not used
+    bool allPresets = false;   // one output per factory preset, into a folder
+    juce::StringArray changes; // "id=text" parameter changes, applied in order after the preset
+    double tempo = 120.0;
+    int blockSize = 512;
+    bool compensateLatency = true;
+    double longestTailSeconds = 16.0;
+    int bitsPerSample = 24;
+    bool quiet = false;
+};
+
+// Reads the arguments (without the program name). Throws RenderError with one sentence when
+// an argument makes no sense.
+RenderRequest parseCommandLine(const juce::StringArray& arguments);
+
+juce::String usageText();
+} // namespace trillix::render

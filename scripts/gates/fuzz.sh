@@ -22,10 +22,7 @@ for name in "${targets[@]}"; do
     findings="$build_dir/fuzz-findings/$name"
     mkdir -p "$corpus" "$findings"
     options=(-max_total_time="$seconds" -timeout=10 -use_value_profile=1 -print_final_stats=1
-        -artifact_prefix="$findings/")
-    if [[ -f "$fuzz_data/dictionaries/$name.dict" ]]; then
-        options+=(-dict="$fuzz_data/dictionaries/$name.dict")
-    fi
+        -dict="$fuzz_data/tovalin.dict" -artifact_prefix="$findings/")
 
     echo "== fuzzing $name for $seconds s"
     if ! "$build_dir/tests/fuzz/trillix_fuzz_$name" "${options[@]}" "$corpus" "$fuzz_data/corpus/$name"; then

@@ -1,5 +1,7 @@
 #include "FuzzTarget.h"
 
+#include "MidiMappingTarget.h"
+#include "PresetFileTarget.h"
 #include "StateChunkTarget.h"
 
 namespace trillix::fuzz
@@ -17,6 +19,8 @@ const std::vector<FuzzTargetInfo>& allFuzzTargets()
 {
     static const std::vector<FuzzTargetInfo> targets{
         {"state_chunk", make<StateChunkTarget>},
+        {"preset_file", make<PresetFileTarget>},
+        {"midi_mapping", make<MidiMappingTarget>},
     };
     return targets;
 }

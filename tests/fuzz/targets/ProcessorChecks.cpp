@@ -45,7 +45,12 @@ std::optional<std::string> checkParameters(TOVAProcessor& processor)
     return std::nullopt;
 }
 
-std::optional<std::string> checkProcessedAudio(TOVAProcessor& processor)
+void restore(TOVAProcessor& processor, const juce::MemoryBlock& state)
+{
+    processor.setStateInformation(state.getData(), static_cast<int>(state.getSize()));
+}
+
+std::optional<std::string> checkProcessedAudio(TOVAProcessor& processor, const juce::MidiBuffer& midi)
 {
     juce::AudioBuffer<float> block(2, fuzzBlockSize);
     juce::Random random(1234);
@@ -53,8 +58,8 @@ std::optional<std::string> checkProcessedAudio(TOVAProcessor& processor)
         for (int i = 0; i < block.getNumSamples(); ++i)
             block.setSample(channel, i, random.nextFloat() - 0.5f);
 
-    juce::MidiBuffer midi;
-    processor.processBlock(block, midi);
+    auto events = midi;
+    processor.processBlock(block, events);
 
     for (int channel = 0; channel < block.getNumChannels(); ++channel)
         for (int i = 0; i < block.getNumSamples(); ++i)

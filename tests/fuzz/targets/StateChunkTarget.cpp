@@ -20,7 +20,7 @@ std::optional<std::string> StateChunkTarget::run(const std::uint8_t* data, std::
         return std::nullopt;
 
     // Every input starts from the defaults, so a failure replays from its input alone.
-    subject.setStateInformation(defaultState.getData(), static_cast<int>(defaultState.getSize()));
+    restore(subject, defaultState);
     subject.setStateInformation(data, static_cast<int>(size));
 
     if (auto problem = checkParameters(subject))
@@ -33,7 +33,7 @@ std::optional<std::string> StateChunkTarget::run(const std::uint8_t* data, std::
     if (auto problem = checkChunkEnvelope(saved))
         return problem;
 
-    replica.setStateInformation(saved.getData(), static_cast<int>(saved.getSize()));
+    restore(replica, saved);
     return checkSameParameters(subject, replica);
 }
 } // namespace trillix::fuzz

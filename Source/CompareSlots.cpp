@@ -81,7 +81,7 @@ juce::ValueTree CompareSlots::toValueTree(const juce::Array<juce::AudioProcessor
             continue;
         juce::ValueTree value(valueType);
         value.setProperty(idAttribute, id, nullptr);
-        value.setProperty(valueAttribute, otherSlot.values[j], nullptr);
+        value.setProperty(valueAttribute, static_cast<double>(otherSlot.values[j]), nullptr);
         other.appendChild(value, nullptr);
     }
     compare.appendChild(other, nullptr);

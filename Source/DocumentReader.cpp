@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <string_view>
+#include <vector>
 
 namespace tova::document
 {
@@ -59,7 +61,9 @@ public:
             }
             else if (startsWith("<?"))
             {
-                if (!skipPast(2, "?>"))
+                // Inside an element the parser skips an instruction and then keeps rereading
+                // the text after it without ever moving on.
+                if (depth > 0 || !skipPast(2, "?>"))
                     return false;
             }
             else if (startsWith("<![CDATA["))
@@ -131,7 +135,16 @@ private:
         const auto* start = p;
         while (!atEnd() && isNameChar(*p))
             ++p;
+        lastName = std::string_view(start, static_cast<size_t>(p - start));
         return p != start;
+    }
+
+    // The framework's value trees keep every copy of a repeated attribute but write back only
+    // one, so a repeated value could change across a save and a restore.
+    bool attributeNamesAreUnique()
+    {
+        std::sort(attributeNames.begin(), attributeNames.end());
+        return std::adjacent_find(attributeNames.begin(), attributeNames.end()) == attributeNames.end();
     }
 
     int countWhile(bool (*accept)(char), int limit)
@@ -224,22 +237,22 @@ private:
         if (!name())
             return Tag::invalid;
 
+        attributeNames.clear();
         for (int attributes = 0;; ++attributes)
         {
             const auto* beforeSpace = p;
             skipSpace();
-            if (startsWith("/>"))
+            if (startsWith("/>") || startsWith(">"))
             {
-                p += 2;
-                return Tag::closedItself;
-            }
-            if (startsWith(">"))
-            {
-                ++p;
-                return Tag::opened;
+                const auto closedItself = startsWith("/>");
+                p += closedItself ? 2 : 1;
+                if (!attributeNamesAreUnique())
+                    return Tag::invalid;
+                return closedItself ? Tag::closedItself : Tag::opened;
             }
             if (p == beforeSpace || attributes >= maximumAttributesPerElement || !name())
                 return Tag::invalid;
+            attributeNames.push_back(lastName);
             skipSpace();
             if (!startsWith("="))
                 return Tag::invalid;
@@ -264,6 +277,8 @@ private:
 
     const char* p;
     const char* end;
+    std::string_view lastName;
+    std::vector<std::string_view> attributeNames;
 };
 
 // Sign, digits with at most one point (at least one digit), then an optional exponent. Checked by

@@ -19,8 +19,9 @@ inline constexpr int maximumAttributesPerElement = 64;
 std::optional<juce::String> decodeUtf8(const void* bytes, size_t numBytes);
 
 // Whether the text is plain markup the parser can take safely: one root element, nesting at most
-// maximumNesting deep, at most maximumAttributesPerElement attributes per element, only the
-// predefined and numeric character references, and no document type.
+// maximumNesting deep, at most maximumAttributesPerElement attributes per element, each name once
+// per element, only the predefined and numeric character references, no document type, and no
+// processing instruction inside the root element.
 bool hasSafeShape(const juce::String& text);
 
 // The parsed document, or nothing when the text is not safe, well-shaped XML.

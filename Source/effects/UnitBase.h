@@ -34,7 +34,7 @@ protected:
     const int numParams;
 
 private:
-    HostCallback host;
+    [[maybe_unused]] HostCallback host; // kept for the plug-in form, never called
 };
 
 // The fixed facts of a unit class: its registered name and its parameters' names and defaults.

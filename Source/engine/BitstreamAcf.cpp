@@ -5,7 +5,9 @@
 // The mismatch count is the pitch detector's inner loop. Baseline x86-64 has no population
 // count instruction, so the hot functions are built twice and the loader picks the POPCNT
 // version on every processor that has it (resolved when the plug-in loads, not per call).
-#if defined(__x86_64__) && defined(__linux__)
+// Not with clang: clang 14 gives the dispatcher of a cloned function another name than the one
+// other files call, so they would not link.
+#if defined(__x86_64__) && defined(__linux__) && !defined(__clang__)
 #define TRILLIX_POPCOUNT_CLONES __attribute__((target_clones("popcnt", "default")))
 #else
 #define TRILLIX_POPCOUNT_CLONES

@@ -41,7 +41,7 @@ SignalConditioner::SignalConditioner(const Config& config, float lowestHz, float
     , gateOffLevel(dbToGain(config.gateOffDb))
     , attackCoefficient(onePoleCoefficient(sampleRate, gateAttackSeconds))
     , releaseCoefficient(onePoleCoefficient(sampleRate, config.gateReleaseSeconds))
-    , thresholdDb(config.compressorThresholdDb)
+    , thresholdDb(static_cast<double>(config.compressorThresholdDb))
     , oneMinusSlope(1.0f - config.compressorSlope)
     , makeupGain(config.makeupGain)
 {

@@ -68,8 +68,9 @@ double toneLevel(const float* x, int n, double hz, double sampleRate)
     {
         const auto w = 0.5 - 0.5 * std::cos(2.0 * 3.141592653589793 * i / (n - 1));
         const auto phase = 2.0 * 3.141592653589793 * hz * i / sampleRate;
-        re += w * x[i] * std::cos(phase);
-        im += w * x[i] * std::sin(phase);
+        const auto sample = static_cast<double>(x[i]);
+        re += w * sample * std::cos(phase);
+        im += w * sample * std::sin(phase);
         windowSum += w;
     }
     return 2.0 * std::sqrt(re * re + im * im) / windowSum;

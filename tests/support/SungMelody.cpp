@@ -18,8 +18,9 @@ public:
     static Biquad highPass(double hz, double sampleRate) { return design(hz, sampleRate, true); }
     static Biquad lowPass(double hz, double sampleRate) { return design(hz, sampleRate, false); }
 
-    float operator()(float x)
+    float operator()(float input)
     {
+        const auto x = static_cast<double>(input);
         const auto y = b0 * x + b1 * x1 + b2 * x2 - a1 * y1 - a2 * y2;
         x2 = x1;
         x1 = x;

@@ -291,3 +291,59 @@ TEST_F(MidiLearn, HostSavesOnItsOwnThreadWhileTheMessageThreadLearns)
     EXPECT_EQ(damaged.load(), 0);
 }
 } // namespace
+
+namespace
+{
+// Controllers keep arriving on the audio thread while the message thread learns, maps, forgets
+// and applies values: the two meet only through the table, the queue and the capture fields.
+TEST_F(MidiLearn, ControllersArriveOnTheAudioThreadWhileTheMessageThreadLearns)
+{
+    const std::vector<const char*> ids{"chip", "crunch", "echo", "mix", "output"};
+    constexpr int rounds = 40;
+    std::atomic<bool> playing{true};
+    std::thread audio(
+        [&]
+        {
+            juce::AudioBuffer<float> block(2, blockSize);
+            for (int b = 0; playing.load(); ++b)
+            {
+                juce::MidiBuffer midi;
+                for (int i = 0; i < 8; ++i)
+                    midi.addEvent(
+                        juce::MidiMessage::controllerEvent(1 + (b + i) % 4, 20 + i, (b * 7 + i) % 128), 0);
+                block.clear();
+                processor().processBlock(block, midi);
+            }
+        });
+
+    int learned = 0;
+    for (int round = 0; round < rounds; ++round)
+    {
+        learn().startLearn();
+        for (int spin = 0; spin < 1000000 && learn().getState() != State::Captured; ++spin)
+        {
+            tick();
+            std::this_thread::yield();
+        }
+        learn().completeLearn(ids[static_cast<size_t>(round) % ids.size()]);
+        learned += learn().getState() == State::Learned ? 1 : 0;
+        tick();
+        if (round % 10 == 9)
+            learn().clearAllMappings();
+        else if (round % 5 == 4)
+            learn().removeMapping("chip");
+    }
+    playing.store(false);
+    audio.join();
+    tick();
+
+    EXPECT_EQ(learned, rounds);
+    for (const auto& mapping : learn().getMappings())
+    {
+        EXPECT_TRUE(mapping.channel >= 1 && mapping.channel <= 4) << mapping.paramID;
+        EXPECT_TRUE(mapping.cc >= 20 && mapping.cc < 28) << mapping.paramID;
+    }
+    for (const auto* id : ids)
+        EXPECT_TRUE(normalised(id) >= 0.0f && normalised(id) <= 1.0f) << id;
+}
+} // namespace

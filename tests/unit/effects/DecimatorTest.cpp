@@ -49,8 +49,10 @@ TEST(Decimator, FullRateAt44100IsTheMeanOfTheLastTwoQuantisedInputs)
         const auto output = settled(*unit, input);
         for (std::size_t i = 1; i < input.size(); ++i)
         {
-            const auto expected = (quantise(input[i], bits) + quantise(input[i - 1], bits)) / 2.0;
-            ASSERT_NEAR(output.left[i], expected, 1e-9) << bits << " bits, frame " << i;
+            const auto expected = (quantise(static_cast<double>(input[i]), bits) +
+                                   quantise(static_cast<double>(input[i - 1]), bits)) /
+                                  2.0;
+            ASSERT_NEAR(static_cast<double>(output.left[i]), expected, 1e-9) << bits << " bits, frame " << i;
         }
     }
 }

@@ -281,8 +281,10 @@ private:
     std::vector<std::string_view> attributeNames;
 };
 
-// Sign, digits with at most one point (at least one digit), then an optional exponent. Checked by
-// hand because the C library's number parsing follows the host's locale.
+// Sign, digits with at most one point (at least one digit), then an optional exponent of at most
+// four digits: the framework's reader adds up longer exponents in an int until it overflows, and
+// four digits already reach far past the float range. Checked by hand because the C library's
+// number parsing follows the host's locale.
 bool isDecimalNumber(const juce::String& text)
 {
     auto p = text.getCharPointer();
@@ -309,7 +311,9 @@ bool isDecimalNumber(const juce::String& text)
         ++p;
         if (*p == '+' || *p == '-')
             ++p;
-        if (digits() == 0)
+        constexpr int maximumExponentDigits = 4;
+        if (const auto exponentDigits = digits();
+            exponentDigits == 0 || exponentDigits > maximumExponentDigits)
             return false;
     }
     return *p == 0;

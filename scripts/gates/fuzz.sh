@@ -14,7 +14,7 @@ configure_and_build "$build_dir" trillix_fuzzers -- \
 export_asan_options
 
 fuzz_data=tests/fuzz
-read -r -a targets <<<"${TRILLIX_FUZZ_TARGETS:-$(ls "$fuzz_data/corpus")}"
+read -r -a targets <<<"${TRILLIX_FUZZ_TARGETS:-$(cd "$fuzz_data/corpus" && echo *)}"
 failed=()
 for name in "${targets[@]}"; do
     # New inputs go to the build folder; the seeds in the repository stay as they are.

@@ -114,11 +114,27 @@ TEST(DocumentReader, FiniteNumbers)
         std::optional<float> number;
     };
     const auto largest = std::numeric_limits<float>::max();
-    for (const auto& c :
-         {Case{"0.25", 0.25f}, Case{" -3 ", -3.0f}, Case{"+1e2", 100.0f}, Case{".5", 0.5f}, Case{"5.", 5.0f},
-          Case{"1e300", largest}, Case{"-1e300", -largest}, Case{"1e999", {}}, Case{"nan", {}},
-          Case{"inf", {}}, Case{"half", {}}, Case{"", {}}, Case{"1e", {}}, Case{"0x10", {}}, Case{"1 2", {}},
-          Case{0.75, 0.75f}, Case{7, 7.0f}})
+    for (const auto& c : {Case{"0.25", 0.25f},
+                          Case{" -3 ", -3.0f},
+                          Case{"+1e2", 100.0f},
+                          Case{".5", 0.5f},
+                          Case{"5.", 5.0f},
+                          Case{"1e300", largest},
+                          Case{"-1e300", -largest},
+                          Case{"1e999", {}},
+                          Case{"1e-9999", 0.0f},
+                          Case{"1e0300", largest},
+                          Case{"1e429496729639", {}},
+                          Case{"1e00001", {}},
+                          Case{"nan", {}},
+                          Case{"inf", {}},
+                          Case{"half", {}},
+                          Case{"", {}},
+                          Case{"1e", {}},
+                          Case{"0x10", {}},
+                          Case{"1 2", {}},
+                          Case{0.75, 0.75f},
+                          Case{7, 7.0f}})
         EXPECT_EQ(finiteNumber(c.stored), c.number) << c.stored.toString();
 }
 } // namespace

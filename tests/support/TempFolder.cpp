@@ -3,8 +3,10 @@
 namespace trillix::test
 {
 TempFolder::TempFolder()
+    // A unique name: ctest runs test processes side by side, and a name picked by looking for a
+    // free one can be picked by two of them at once.
     : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile("trillix-test-", "", false))
+                 .getChildFile("trillix-test-" + juce::Uuid().toString()))
 {
     (void)folder.createDirectory();
 }

@@ -6,8 +6,9 @@
 namespace trillix::fuzz
 {
 PresetFileTarget::PresetFileTarget()
+    // Unique per instance: test processes replaying inputs run side by side.
     : folder(juce::File::getSpecialLocation(juce::File::tempDirectory)
-                 .getNonexistentChildFile("trillix-fuzz-presets", ""))
+                 .getChildFile("trillix-fuzz-presets-" + juce::Uuid().toString()))
 {
     folder.createDirectory();
     prepareForFuzzing(subject);

@@ -52,7 +52,7 @@ TEST(Decimator, FullRateAt44100IsTheMeanOfTheLastTwoQuantisedInputs)
             const auto expected = (quantise(static_cast<double>(input[i]), bits) +
                                    quantise(static_cast<double>(input[i - 1]), bits)) /
                                   2.0;
-            ASSERT_NEAR(output.left[i], expected, 1e-9) << bits << " bits, frame " << i;
+            ASSERT_NEAR(static_cast<double>(output.left[i]), expected, 1e-9) << bits << " bits, frame " << i;
         }
     }
 }

@@ -17,5 +17,5 @@ for gate in asan tsan fuzz; do
 done
 
 echo "== failed gates: ${failed[*]:-none}"
-echo "quality gates: $passed passed, ${#failed[@]} failed"
+echo "gates: $passed passed, ${#failed[@]} failed"
 [[ ${#failed[@]} -eq 0 ]]

@@ -1,3 +1,4 @@
+#include "support/MessageLoop.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"
 
@@ -110,8 +111,7 @@ TEST(Processor, LatencyChangedFromTheAudioThreadReachesTheHostOnTheMessageThread
     automation.join();
     EXPECT_EQ(harness.processor().getLatencySamples(), 2880) << "reported before the message thread ran";
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil(200);
-    EXPECT_EQ(harness.processor().getLatencySamples(), 0);
+    EXPECT_TRUE(trillix::test::runMessagesUntil([&] { return harness.processor().getLatencySamples() == 0; }));
     EXPECT_EQ(host.latencyChanges, 1);
     harness.processor().removeListener(&host);
 }

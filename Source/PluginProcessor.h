@@ -88,7 +88,6 @@ public:
     tova::ChipEngine& getEngine() { return engine; }
     tova::UndoHistory& getUndoHistory() { return undoHistory; }
     MidiLearnManager& getMidiLearn() { return midiLearn; }
-    double getLastHostTempo() const { return lastHostTempo.load(std::memory_order_relaxed); }
 
 private:
     void parameterChanged(const juce::String& parameterID, float newValue) override;

@@ -28,11 +28,6 @@ float largestMagnitude(const float* samples, int n)
     return largest;
 }
 
-void setLength(juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>& ramp, double sampleRate,
-               double seconds)
-{
-    ramp.reset(sampleRate, seconds);
-}
 } // namespace
 
 ChipEngine::ChipEngine() = default;
@@ -51,10 +46,10 @@ const UnitSlot& ChipEngine::unit(const char* role) const
     return gate;
 }
 
-void ChipEngine::prepare(double newSampleRate, int newMaximumBlockSize, const ChipSettings& settings)
+// Any host block size works: the engine only ever runs sub-blocks of 64, sized here.
+void ChipEngine::prepare(double newSampleRate, int, const ChipSettings& settings)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
-    maximumBlockSize = std::max(1, newMaximumBlockSize);
 
     voice.prepare(sampleRate, subBlockSize);
 
@@ -225,11 +220,11 @@ ChipEngine::RampTargets ChipEngine::targetsFor(const ChipSettings& s) const
 void ChipEngine::startAt(const ChipSettings& settings)
 {
     for (auto* ramp : {&inputGain, &outputGain, &levelTrim, &engaged, &liveBlend})
-        setLength(*ramp, sampleRate, 0.02);
+        ramp->reset(sampleRate, 0.02);
     for (auto* ramp : {&chip, &mix, &echoLevel, &echoFeedback, &speakerBlend})
-        setLength(*ramp, sampleRate, 0.03);
+        ramp->reset(sampleRate, 0.03);
     echoDelay.reset(sampleRate, 0.2);
-    setLength(followGain, sampleRate, 0.25);
+    followGain.reset(sampleRate, 0.25);
 
     const auto t = targetsFor(settings);
     inputGain.setCurrentAndTargetValue(t.inputGain);

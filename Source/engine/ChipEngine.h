@@ -117,7 +117,6 @@ private:
     }
 
     double sampleRate = 48000.0;
-    int maximumBlockSize = 512;
     int latencySamples = 0;
     int leadDelaySamples = 0;
     int echoCapacity = 0;

@@ -26,7 +26,6 @@ public:
     // Processes a stereo pair in place; does nothing while the slot is empty.
     void process(float* left, float* right, int numSamples);
 
-    bool isEmpty() const { return unit == nullptr; }
     fennick::units::Effect* get() const { return unit.get(); }
     const char* role() const { return roleName; }
 

@@ -32,7 +32,7 @@ std::unique_ptr<juce::XmlElement> parse(const juce::String& text);
 std::unique_ptr<juce::XmlElement> unwrapBinary(const void* data, int sizeInBytes);
 
 // A stored number. Text counts only when it is a plain decimal number (sign, digits, point,
-// exponent of at most four digits: no words, no "nan" or "inf"); the result must be finite and is limited to the float
-// range. Anything else gives nothing, so callers can keep or default the value instead.
+// exponent of at most four digits: no words, no "nan" or "inf"); the result must be finite and is limited to
+// the float range. Anything else gives nothing, so callers can keep or default the value instead.
 std::optional<float> finiteNumber(const juce::var& stored);
 } // namespace tova::document

@@ -278,8 +278,8 @@ void TOVAProcessor::setStateInformation(const void* data, int sizeInBytes)
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
             if (auto stored = findParameter(state, ranged->paramID);
                 stored.hasProperty(valueAttribute) && !tova::document::finiteNumber(stored[valueAttribute]))
-                stored.setProperty(valueAttribute, static_cast<double>(ranged->convertFrom0to1(ranged->getValue())),
-                                   nullptr);
+                stored.setProperty(valueAttribute,
+                                   static_cast<double>(ranged->convertFrom0to1(ranged->getValue())), nullptr);
 
     const juce::ScopedLock scope(midiLearn.getTreeLock());
     parameters.replaceState(state);

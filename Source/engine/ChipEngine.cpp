@@ -18,7 +18,10 @@ float decibelsToGainOrSilence(float decibels)
     return decibels > -100.0f ? std::pow(10.0f, decibels / 20.0f) : 0.0f;
 }
 
-float finiteOrZero(float x) { return std::isfinite(x) ? x : 0.0f; }
+float finiteOrZero(float x)
+{
+    return std::isfinite(x) ? x : 0.0f;
+}
 
 float largestMagnitude(const float* samples, int n)
 {
@@ -34,8 +37,8 @@ ChipEngine::ChipEngine() = default;
 
 int ChipEngine::unitParametersSent() const
 {
-    return gate.parametersSent() + crunch.parametersSent() + echoCrunch.parametersSent()
-           + noiseFloor.parametersSent() + speaker.parametersSent();
+    return gate.parametersSent() + crunch.parametersSent() + echoCrunch.parametersSent() +
+           noiseFloor.parametersSent() + speaker.parametersSent();
 }
 
 const UnitSlot& ChipEngine::unit(const char* role) const
@@ -337,9 +340,10 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
     ended(Stage::gate);
 
     for (int i = 0; i < n; ++i)
-        voiceSource[static_cast<size_t>(i)] = (wetLeft[static_cast<size_t>(i)] + wetRight[static_cast<size_t>(i)]) * 0.5f;
-    voice.process(voiceSource.data(), voiceOutput.data(), n, std::clamp(settings.octave, 0, 2) - 1, mid.data(),
-                  leadMid.data());
+        voiceSource[static_cast<size_t>(i)] =
+            (wetLeft[static_cast<size_t>(i)] + wetRight[static_cast<size_t>(i)]) * 0.5f;
+    voice.process(voiceSource.data(), voiceOutput.data(), n, std::clamp(settings.octave, 0, 2) - 1,
+                  mid.data(), leadMid.data());
     blendChipVoice(n);
     ended(Stage::chipVoice);
 
@@ -378,9 +382,9 @@ void ChipEngine::alignAndGain(const float* left, const float* right, int n)
         const auto m = (l + r) * 0.5f;
         dryLine.pushSample(0, l);
         dryLine.pushSample(1, r);
-        const auto lead = (dryLine.popSample(0, static_cast<float>(leadDelaySamples), false)
-                           + dryLine.popSample(1, static_cast<float>(leadDelaySamples), false))
-                          * 0.5f;
+        const auto lead = (dryLine.popSample(0, static_cast<float>(leadDelaySamples), false) +
+                           dryLine.popSample(1, static_cast<float>(leadDelaySamples), false)) *
+                          0.5f;
         const auto delayedLeft = dryLine.popSample(0, static_cast<float>(latencySamples), true);
         const auto delayedRight = dryLine.popSample(1, static_cast<float>(latencySamples), true);
 
@@ -397,7 +401,10 @@ void ChipEngine::alignAndGain(const float* left, const float* right, int n)
     }
 }
 
-void ChipEngine::followLevel(int n) { followGain.setTargetValue(follower.process(followerInput.data(), n)); }
+void ChipEngine::followLevel(int n)
+{
+    followGain.setTargetValue(follower.process(followerInput.data(), n));
+}
 
 void ChipEngine::normalise(int n)
 {
@@ -540,8 +547,10 @@ void ChipEngine::mixAndWrite(float* const* channels, int numChannels, int n)
         const auto o = outputGain.getNextValue();
         const auto e = engaged.getNextValue();
 
-        const auto yLeft = std::clamp(o * (m * wetLeft[index] + (1.0f - m) * gainedDryLeft[index]), -1.0f, 1.0f);
-        const auto yRight = std::clamp(o * (m * wetRight[index] + (1.0f - m) * gainedDryRight[index]), -1.0f, 1.0f);
+        const auto yLeft =
+            std::clamp(o * (m * wetLeft[index] + (1.0f - m) * gainedDryLeft[index]), -1.0f, 1.0f);
+        const auto yRight =
+            std::clamp(o * (m * wetRight[index] + (1.0f - m) * gainedDryRight[index]), -1.0f, 1.0f);
         // The bypassed signal is the aligned dry one, so switching bypass never shifts time.
         const auto outLeft = finiteOrZero(dryLeft[index] * (1.0f - e) + e * yLeft);
         const auto outRight = finiteOrZero(dryRight[index] * (1.0f - e) + e * yRight);

@@ -16,7 +16,10 @@ enum class Format
     lv2
 };
 
-std::string formatName(Format format) { return format == Format::vst3 ? "VST3" : "LV2"; }
+std::string formatName(Format format)
+{
+    return format == Format::vst3 ? "VST3" : "LV2";
+}
 
 class LoadedPlugin
 {
@@ -33,8 +36,8 @@ public:
         {
             formats.addFormat(new juce::LV2PluginFormat());
             const auto bundle = juce::File(TRILLIX_LV2_BUNDLE);
-            formats.getFormat(0)->searchPathsForPlugins(juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()),
-                                                        false, false);
+            formats.getFormat(0)->searchPathsForPlugins(
+                juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false, false);
             formats.getFormat(0)->findAllTypesForFile(found, TRILLIX_LV2_URI);
         }
 
@@ -106,7 +109,7 @@ TEST_P(LoadedPluginTest, ListsTenParametersByNameInOrder)
     ASSERT_TRUE(plugin.loaded()) << plugin.error;
     EXPECT_EQ(plugin.description.name, "Trillix 8-Bit Effect");
 
-    const juce::StringArray expected{"Chip", "Crunch", "Echo", "Octave", "Type",
+    const juce::StringArray expected{"Chip", "Crunch", "Echo",   "Octave", "Type",
                                      "Mix",  "Input",  "Output", "Bypass", "Live"};
     juce::StringArray listed;
     for (auto* parameter : plugin->getParameters())
@@ -192,8 +195,8 @@ TEST_P(LoadedPluginTest, PassesAudioAndKeepsBypassAligned)
     const int length = 48000;
     std::vector<float> input(static_cast<size_t>(length));
     for (size_t i = 0; i < input.size(); ++i)
-        input[i] = 0.3f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * 220.0
-                                                      * static_cast<double>(i) / sampleRate));
+        input[i] = 0.3f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * 220.0 *
+                                                      static_cast<double>(i) / sampleRate));
 
     auto run = [&](bool bypassed)
     {
@@ -223,7 +226,8 @@ TEST_P(LoadedPluginTest, PassesAudioAndKeepsBypassAligned)
 
     const auto bypassed = run(true);
     for (int i = latency + 2400; i < length; ++i)
-        ASSERT_NEAR(bypassed[static_cast<size_t>(i)], input[static_cast<size_t>(i - latency)], 1e-5f) << "sample " << i;
+        ASSERT_NEAR(bypassed[static_cast<size_t>(i)], input[static_cast<size_t>(i - latency)], 1e-5f)
+            << "sample " << i;
 }
 
 TEST_P(LoadedPluginTest, OffersTheFifteenFactoryPresetsAsPrograms)
@@ -312,7 +316,8 @@ TEST_P(LoadedPluginTest, ProcessingThroughTheFormatNeverAllocates)
         {
             for (int i = 0; i < blockSize; ++i)
                 for (int channel = 0; channel < 2; ++channel)
-                    block.setSample(channel, i, 0.3f * std::sin(0.05f * static_cast<float>(b * blockSize + i)));
+                    block.setSample(channel, i,
+                                    0.3f * std::sin(0.05f * static_cast<float>(b * blockSize + i)));
 
             trillix::test::RealtimeViolations seen;
             {
@@ -321,8 +326,8 @@ TEST_P(LoadedPluginTest, ProcessingThroughTheFormatNeverAllocates)
                 seen = guard.violations();
             }
             ASSERT_EQ(seen.allocations + seen.deallocations, 0u)
-                << formatName(GetParam()) << ", block " << b << " of " << blockSize << ": " << seen.allocations
-                << " allocations, " << seen.deallocations << " releases";
+                << formatName(GetParam()) << ", block " << b << " of " << blockSize << ": "
+                << seen.allocations << " allocations, " << seen.deallocations << " releases";
         }
     }
 }

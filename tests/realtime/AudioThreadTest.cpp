@@ -18,10 +18,10 @@ struct Change
     const char* id;
     float value;
 };
-const std::vector<Change> changes{{"chip", 1.0f},  {"crunch", 0.9f}, {"echo", 0.8f},  {"octave", 2.0f},
-                                  {"type", 0.0f},  {"mix", 0.5f},    {"input", 12.0f}, {"output", -6.0f},
-                                  {"bypass", 1.0f}, {"live", 1.0f},  {"type", 2.0f},  {"bypass", 0.0f},
-                                  {"live", 0.0f},  {"chip", 0.0f},   {"echo", 0.0f},  {"type", 1.0f}};
+const std::vector<Change> changes{{"chip", 1.0f},   {"crunch", 0.9f}, {"echo", 0.8f},   {"octave", 2.0f},
+                                  {"type", 0.0f},   {"mix", 0.5f},    {"input", 12.0f}, {"output", -6.0f},
+                                  {"bypass", 1.0f}, {"live", 1.0f},   {"type", 2.0f},   {"bypass", 0.0f},
+                                  {"live", 0.0f},   {"chip", 0.0f},   {"echo", 0.0f},   {"type", 1.0f}};
 
 void expectRealtimeSafe(int numChannels, int blockSize)
 {
@@ -49,9 +49,10 @@ void expectRealtimeSafe(int numChannels, int blockSize)
             seen = guard.violations();
         }
         ASSERT_FALSE(seen.any()) << "block " << b << " (" << numChannels << " ch, " << blockSize
-                                 << " samples): " << seen.allocations << " allocations, " << seen.deallocations
-                                 << " releases, " << seen.locks << " locks, " << seen.systemCalls
-                                 << " system calls (first: " << seen.firstSystemCall << ")";
+                                 << " samples): " << seen.allocations << " allocations, "
+                                 << seen.deallocations << " releases, " << seen.locks << " locks, "
+                                 << seen.systemCalls << " system calls (first: " << seen.firstSystemCall
+                                 << ")";
     }
 }
 

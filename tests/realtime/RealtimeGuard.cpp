@@ -23,16 +23,16 @@
 
 extern "C"
 {
-void* __libc_malloc(size_t);
-void* __libc_calloc(size_t, size_t);
-void* __libc_realloc(void*, size_t);
-void* __libc_memalign(size_t, size_t);
-void __libc_free(void*);
-// glibc keeps its own lock entry points under these versioned aliases.
-int libcMutexLock(pthread_mutex_t*);
-int libcMutexTryLock(pthread_mutex_t*);
-__asm__(".symver libcMutexLock,__pthread_mutex_lock@GLIBC_2.2.5");
-__asm__(".symver libcMutexTryLock,__pthread_mutex_trylock@GLIBC_2.2.5");
+    void* __libc_malloc(size_t);
+    void* __libc_calloc(size_t, size_t);
+    void* __libc_realloc(void*, size_t);
+    void* __libc_memalign(size_t, size_t);
+    void __libc_free(void*);
+    // glibc keeps its own lock entry points under these versioned aliases.
+    int libcMutexLock(pthread_mutex_t*);
+    int libcMutexTryLock(pthread_mutex_t*);
+    __asm__(".symver libcMutexLock,__pthread_mutex_lock@GLIBC_2.2.5");
+    __asm__(".symver libcMutexTryLock,__pthread_mutex_trylock@GLIBC_2.2.5");
 }
 
 namespace
@@ -66,63 +66,63 @@ void onSystemCall(int, siginfo_t* info, void* context)
 
 extern "C"
 {
-void* malloc(size_t size)
-{
-    countAllocation();
-    return __libc_malloc(size);
-}
+    void* malloc(size_t size)
+    {
+        countAllocation();
+        return __libc_malloc(size);
+    }
 
-void* calloc(size_t count, size_t size)
-{
-    countAllocation();
-    return __libc_calloc(count, size);
-}
+    void* calloc(size_t count, size_t size)
+    {
+        countAllocation();
+        return __libc_calloc(count, size);
+    }
 
-void* realloc(void* pointer, size_t size)
-{
-    countAllocation();
-    return __libc_realloc(pointer, size);
-}
+    void* realloc(void* pointer, size_t size)
+    {
+        countAllocation();
+        return __libc_realloc(pointer, size);
+    }
 
-void* memalign(size_t alignment, size_t size)
-{
-    countAllocation();
-    return __libc_memalign(alignment, size);
-}
+    void* memalign(size_t alignment, size_t size)
+    {
+        countAllocation();
+        return __libc_memalign(alignment, size);
+    }
 
-void* aligned_alloc(size_t alignment, size_t size)
-{
-    countAllocation();
-    return __libc_memalign(alignment, size);
-}
+    void* aligned_alloc(size_t alignment, size_t size)
+    {
+        countAllocation();
+        return __libc_memalign(alignment, size);
+    }
 
-int posix_memalign(void** result, size_t alignment, size_t size)
-{
-    countAllocation();
-    *result = __libc_memalign(alignment, size);
-    return *result != nullptr || size == 0 ? 0 : ENOMEM;
-}
+    int posix_memalign(void** result, size_t alignment, size_t size)
+    {
+        countAllocation();
+        *result = __libc_memalign(alignment, size);
+        return *result != nullptr || size == 0 ? 0 : ENOMEM;
+    }
 
-void free(void* pointer)
-{
-    if (armed && pointer != nullptr)
-        ++counted.deallocations;
-    __libc_free(pointer);
-}
+    void free(void* pointer)
+    {
+        if (armed && pointer != nullptr)
+            ++counted.deallocations;
+        __libc_free(pointer);
+    }
 
-int pthread_mutex_lock(pthread_mutex_t* mutex)
-{
-    if (armed)
-        ++counted.locks;
-    return libcMutexLock(mutex);
-}
+    int pthread_mutex_lock(pthread_mutex_t* mutex)
+    {
+        if (armed)
+            ++counted.locks;
+        return libcMutexLock(mutex);
+    }
 
-int pthread_mutex_trylock(pthread_mutex_t* mutex)
-{
-    if (armed)
-        ++counted.locks;
-    return libcMutexTryLock(mutex);
-}
+    int pthread_mutex_trylock(pthread_mutex_t* mutex)
+    {
+        if (armed)
+            ++counted.locks;
+        return libcMutexTryLock(mutex);
+    }
 }
 
 namespace trillix::test
@@ -132,7 +132,9 @@ bool RealtimeGuard::canWatchSystemCalls()
     if (dispatchInstalled)
         return true;
 
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_sigaction = onSystemCall;
     action.sa_flags = SA_SIGINFO;
     sigemptyset(&action.sa_mask);

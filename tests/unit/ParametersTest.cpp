@@ -11,7 +11,7 @@ TEST(Parameters, HostSeesTenParametersInOrder)
 {
     ProcessorHarness harness;
     const auto& params = harness.processor().getParameters().processor.getParameters();
-    const std::vector<std::string> expectedNames{"Chip", "Crunch", "Echo", "Octave", "Type",
+    const std::vector<std::string> expectedNames{"Chip", "Crunch", "Echo",   "Octave", "Type",
                                                  "Mix",  "Input",  "Output", "Bypass", "Live"};
     ASSERT_EQ(params.size(), 10);
     for (int i = 0; i < params.size(); ++i)
@@ -33,9 +33,10 @@ TEST(Parameters, DefaultsAndTextForms)
         const char* id;
         const char* defaultText;
     };
-    for (const auto& c : {Case{"chip", "50 %"}, Case{"crunch", "50 %"}, Case{"echo", "20 %"}, Case{"octave", "0"},
-                          Case{"type", "Home 8-bit"}, Case{"mix", "100 %"}, Case{"input", "0.0 dB"},
-                          Case{"output", "0.0 dB"}, Case{"bypass", "Off"}, Case{"live", "Off"}})
+    for (const auto& c :
+         {Case{"chip", "50 %"}, Case{"crunch", "50 %"}, Case{"echo", "20 %"}, Case{"octave", "0"},
+          Case{"type", "Home 8-bit"}, Case{"mix", "100 %"}, Case{"input", "0.0 dB"}, Case{"output", "0.0 dB"},
+          Case{"bypass", "Off"}, Case{"live", "Off"}})
     {
         auto* parameter = tree.getParameter(c.id);
         EXPECT_EQ(parameter->getCurrentValueAsText().toStdString(), c.defaultText) << c.id;
@@ -67,9 +68,9 @@ TEST(Parameters, DecibelText)
         float value;
         const char* text;
     };
-    for (const auto& c : {Case{0.0f, "0.0 dB"}, Case{3.0f, "+3.0 dB"}, Case{-12.25f, "-12.3 dB"},
-                          Case{1.5f, "+1.5 dB"}, Case{-24.0f, "-24.0 dB"}, Case{-0.04f, "0.0 dB"},
-                          Case{0.04f, "0.0 dB"}, Case{24.0f, "+24.0 dB"}})
+    for (const auto& c :
+         {Case{0.0f, "0.0 dB"}, Case{3.0f, "+3.0 dB"}, Case{-12.25f, "-12.3 dB"}, Case{1.5f, "+1.5 dB"},
+          Case{-24.0f, "-24.0 dB"}, Case{-0.04f, "0.0 dB"}, Case{0.04f, "0.0 dB"}, Case{24.0f, "+24.0 dB"}})
         EXPECT_EQ(TOVAParams::decibelText(c.value).toStdString(), c.text) << c.value;
 
     ProcessorHarness harness;
@@ -114,8 +115,8 @@ TEST(Parameters, EchoNames)
         float value;
         const char* text;
     };
-    for (const auto& c : {Case{0.0f, "OFF"}, Case{0.0005f, "OFF"}, Case{0.0006f, "-37 DB"}, Case{0.2f, "-12 DB"},
-                          Case{0.5f, "-8 DB"}, Case{1.0f, "-5 DB"}, Case{-1.0f, "OFF"}})
+    for (const auto& c : {Case{0.0f, "OFF"}, Case{0.0005f, "OFF"}, Case{0.0006f, "-37 DB"},
+                          Case{0.2f, "-12 DB"}, Case{0.5f, "-8 DB"}, Case{1.0f, "-5 DB"}, Case{-1.0f, "OFF"}})
         EXPECT_EQ(TOVAParams::echoName(c.value).toStdString(), c.text) << c.value;
 }
 } // namespace

@@ -96,7 +96,8 @@ TEST(ChipEngine, BypassGivesTheAlignedInputWhateverTheGainsAndMix)
         const auto output = render(harness, input);
         const auto delay = c.live ? 0 : latency;
         for (size_t i = static_cast<size_t>(delay) + 960; i < output.size(); ++i) // 20 ms in
-            ASSERT_FLOAT_EQ(output[i], input[i - static_cast<size_t>(delay)]) << "sample " << i << " live " << c.live;
+            ASSERT_FLOAT_EQ(output[i], input[i - static_cast<size_t>(delay)])
+                << "sample " << i << " live " << c.live;
     }
 }
 
@@ -110,7 +111,8 @@ TEST(ChipEngine, MixAtZeroGivesTheAlignedDryInputClampedToFullScale)
     const auto output = render(harness, input);
     for (size_t i = 0; i < output.size(); ++i)
     {
-        const auto expected = i < static_cast<size_t>(latency) ? 0.0f : std::clamp(input[i - latency], -1.0f, 1.0f);
+        const auto expected =
+            i < static_cast<size_t>(latency) ? 0.0f : std::clamp(input[i - latency], -1.0f, 1.0f);
         ASSERT_FLOAT_EQ(output[i], expected) << "sample " << i;
     }
 }
@@ -250,7 +252,12 @@ TEST(ChipEngine, UnchangedSettingsTouchNoUnitAndNoFilter)
 TEST(ChipEngine, PublishesPeaksUntilTheyAreTaken)
 {
     tova::ChipEngine engine;
-    const auto settings = settingsWith([](tova::ChipSettings& s) { s.live = true; s.mix = 0.0f; });
+    const auto settings = settingsWith(
+        [](tova::ChipSettings& s)
+        {
+            s.live = true;
+            s.mix = 0.0f;
+        });
     engine.prepare(rate, 4800, settings);
 
     juce::AudioBuffer<float> buffer(2, 4800);

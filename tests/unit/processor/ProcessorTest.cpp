@@ -111,7 +111,8 @@ TEST(Processor, LatencyChangedFromTheAudioThreadReachesTheHostOnTheMessageThread
     automation.join();
     EXPECT_EQ(harness.processor().getLatencySamples(), 2880) << "reported before the message thread ran";
 
-    EXPECT_TRUE(trillix::test::runMessagesUntil([&] { return harness.processor().getLatencySamples() == 0; }));
+    EXPECT_TRUE(
+        trillix::test::runMessagesUntil([&] { return harness.processor().getLatencySamples() == 0; }));
     EXPECT_EQ(host.latencyChanges, 1);
     harness.processor().removeListener(&host);
 }
@@ -154,9 +155,9 @@ TEST(Processor, KeepsTheLastHostTempo)
         std::optional<double> hostTempo;
         double used;
     };
-    for (const auto& step : {Step{0.0, 120.0}, Step{std::nullopt, 120.0}, Step{90.0, 90.0},
-                             Step{std::nullopt, 90.0}, Step{0.5, 90.0},
-                             Step{std::numeric_limits<double>::infinity(), 90.0}, Step{240.0, 240.0}})
+    for (const auto& step :
+         {Step{0.0, 120.0}, Step{std::nullopt, 120.0}, Step{90.0, 90.0}, Step{std::nullopt, 90.0},
+          Step{0.5, 90.0}, Step{std::numeric_limits<double>::infinity(), 90.0}, Step{240.0, 240.0}})
     {
         harness.setTempo(step.hostTempo);
         harness.process(block);

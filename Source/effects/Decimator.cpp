@@ -26,6 +26,17 @@ double Decimator::Held::smoothed(double p) const
     return (b + cb * (1.0 - p) + ba * p) * 0.5;
 }
 
+// Steady settings give the same depth frame after frame, so the last power is kept.
+double Decimator::gridFor(double depthBits)
+{
+    if (depthBits != lastDepthBits)
+    {
+        lastDepthBits = depthBits;
+        lastGrid = std::exp2(depthBits);
+    }
+    return lastGrid;
+}
+
 template <typename Sample>
 void Decimator::run(Sample** inputs, Sample** outputs, int frames)
 {
@@ -45,7 +56,7 @@ void Decimator::run(Sample** inputs, Sample** outputs, int frames)
         const auto dryR = detail::replaceNearZero(static_cast<double>(inputs[1][i]), ditherR);
 
         const auto step = std::max(rateGlide.at(t), minimumRate);
-        const auto factor = std::exp2(depthGlide.at(t));
+        const auto factor = gridFor(depthGlide.at(t));
         const auto wetBlend = wetGlide.at(t);
         const auto wet = std::clamp(wetBlend, 0.0, 1.0);
         const auto dry = std::clamp(2.0 - wetBlend, 0.0, 1.0);

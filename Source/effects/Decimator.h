@@ -2,6 +2,8 @@
 
 #include "effects/UnitBase.h"
 
+#include <limits>
+
 namespace fennick::units::fx_Decimator
 {
 // Bit-depth and sample-rate crusher. Quantises to a power-of-two grid, holds samples at a
@@ -55,9 +57,12 @@ private:
 
     template <typename Sample>
     void run(Sample** inputs, Sample** outputs, int frames);
+    double gridFor(double depthBits);
 
     Glide rateGlide, depthGlide, wetGlide;
     Held heldL, heldR;
     double phase = 1.0;
+    double lastDepthBits = std::numeric_limits<double>::quiet_NaN();
+    double lastGrid = 1.0;
 };
 } // namespace fennick::units::fx_Decimator

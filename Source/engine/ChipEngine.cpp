@@ -57,47 +57,40 @@ void ChipEngine::prepare(double newSampleRate, int, const ChipSettings& settings
     voice.prepare(sampleRate, subBlockSize);
 
     latencySamples = static_cast<int>(std::lround(0.06 * sampleRate));
-    dryLine.prepare({sampleRate, static_cast<juce::uint32>(subBlockSize), 2});
-    dryLine.setMaximumDelayInSamples(latencySamples + 8);
-    dryLine.setDelay(static_cast<float>(latencySamples));
+    dryLine.prepare(2, latencySamples + 8);
 
     leadDelaySamples =
         std::clamp(latencySamples - static_cast<int>(std::lround(0.0055 * sampleRate)), 0, latencySamples);
 
     calibrateNoiseFloor();
 
-    const juce::dsp::ProcessSpec mono{sampleRate, static_cast<juce::uint32>(subBlockSize), 1};
-    const juce::dsp::ProcessSpec stereo{sampleRate, static_cast<juce::uint32>(subBlockSize), 2};
-
     follower.prepare(sampleRate);
     for (auto& filter : antiAlias)
     {
-        filter.setType(juce::dsp::StateVariableTPTFilterType::lowpass);
+        filter.setResponse(StateVariableTpt::Response::lowpass);
         filter.setResonance(butterworthQ);
-        filter.prepare(mono);
+        filter.prepare(sampleRate);
     }
 
     echoCapacity = static_cast<int>(std::ceil(2.0 * sampleRate)) + 72;
-    echoLine.prepare(mono);
-    echoLine.setMaximumDelayInSamples(echoCapacity);
-    echoTone.setType(juce::dsp::StateVariableTPTFilterType::lowpass);
+    echoLine.prepare(1, echoCapacity);
+    echoTone.setResponse(StateVariableTpt::Response::lowpass);
     echoTone.setResonance(butterworthQ);
-    echoTone.prepare(mono);
+    echoTone.prepare(sampleRate);
 
-    noiseEnvelope.setLevelCalculationType(juce::dsp::BallisticsFilterLevelCalculationType::RMS);
+    noiseEnvelope.setLevel(Ballistics::Level::rms);
     noiseEnvelope.setAttackTime(376.991119f);
     noiseEnvelope.setReleaseTime(376.991119f);
-    noiseEnvelope.prepare(mono);
+    noiseEnvelope.prepare(sampleRate);
 
-    dcBlocker.setType(juce::dsp::FirstOrderTPTFilterType::highpass);
     dcBlocker.setCutoffFrequency(5.0f);
-    dcBlocker.prepare(stereo);
+    dcBlocker.prepare(sampleRate);
 
     limiter.setThreshold(-1.5f);
     limiter.setRatio(1000.0f);
     limiter.setAttack(0.001f);
     limiter.setRelease(60.0f);
-    limiter.prepare(stereo);
+    limiter.prepare(sampleRate);
 
     reset();
     startAt(settings);
@@ -351,8 +344,8 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        wetLeft[index] = antiAlias[0].processSample(0, wetLeft[index]);
-        wetRight[index] = antiAlias[1].processSample(0, wetRight[index]);
+        wetLeft[index] = antiAlias[0].processSample(wetLeft[index]);
+        wetRight[index] = antiAlias[1].processSample(wetRight[index]);
     }
     for (auto& filter : antiAlias)
         filter.snapToZero();
@@ -380,13 +373,11 @@ void ChipEngine::alignAndGain(const float* left, const float* right, int n)
         const auto b = liveBlend.getNextValue();
 
         const auto m = (l + r) * 0.5f;
-        dryLine.pushSample(0, l);
-        dryLine.pushSample(1, r);
-        const auto lead = (dryLine.popSample(0, static_cast<float>(leadDelaySamples), false) +
-                           dryLine.popSample(1, static_cast<float>(leadDelaySamples), false)) *
-                          0.5f;
-        const auto delayedLeft = dryLine.popSample(0, static_cast<float>(latencySamples), true);
-        const auto delayedRight = dryLine.popSample(1, static_cast<float>(latencySamples), true);
+        dryLine.push(0, l);
+        dryLine.push(1, r);
+        const auto lead = (dryLine.peek(0, leadDelaySamples) + dryLine.peek(1, leadDelaySamples)) * 0.5f;
+        const auto delayedLeft = dryLine.pop(0, latencySamples);
+        const auto delayedRight = dryLine.pop(1, latencySamples);
 
         const auto leadMidValue = lead * (1.0f - b) + m * b;
         dryLeft[index] = delayedLeft * (1.0f - b) + l * b;
@@ -420,19 +411,26 @@ void ChipEngine::normalise(int n)
     }
 }
 
+// Equal power: the blend keeps the loudness steady as CHIP moves. A steady CHIP keeps its pair.
+void ChipEngine::EqualPowerWeights::moveTo(float k)
+{
+    if (k == position)
+        return;
+    position = k;
+    voice = k >= 1.0f ? 1.0f : (k <= 0.0f ? 0.0f : std::sin(k * halfPi));
+    source = k >= 1.0f ? 0.0f : (k <= 0.0f ? 1.0f : std::cos(k * halfPi));
+}
+
 void ChipEngine::blendChipVoice(int n)
 {
     float largest = 0.0f;
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        const auto k = std::clamp(chip.getNextValue(), 0.0f, 1.0f);
-        // Equal power: the blend keeps the loudness steady as CHIP moves.
-        const auto s = k >= 1.0f ? 1.0f : (k <= 0.0f ? 0.0f : std::sin(k * halfPi));
-        const auto c = k >= 1.0f ? 0.0f : (k <= 0.0f ? 1.0f : std::cos(k * halfPi));
-        const auto v = s * voiceOutput[index] * chipVoiceLevel;
-        wetLeft[index] = wetLeft[index] * c + v;
-        wetRight[index] = wetRight[index] * c + v;
+        chipWeights.moveTo(std::clamp(chip.getNextValue(), 0.0f, 1.0f));
+        const auto v = chipWeights.voice * voiceOutput[index] * chipVoiceLevel;
+        wetLeft[index] = wetLeft[index] * chipWeights.source + v;
+        wetRight[index] = wetRight[index] * chipWeights.source + v;
         largest = std::max(largest, std::abs(v));
     }
     raise(chipVoicePeak, largest);
@@ -446,9 +444,8 @@ void ChipEngine::runEcho(int n)
     // ever see samples written in earlier sub-blocks.
     for (int i = 0; i < n; ++i)
     {
-        echoLine.setDelay(static_cast<float>(echoDelay.getNextValue()));
-        const auto delayed = echoLine.popSample(0);
-        echoRead[static_cast<size_t>(i)] = finiteOrZero(echoTone.processSample(0, delayed));
+        const auto delayed = echoLine.popInterpolated(0, static_cast<float>(echoDelay.getNextValue()));
+        echoRead[static_cast<size_t>(i)] = finiteOrZero(echoTone.processSample(delayed));
     }
     echoTone.snapToZero();
 
@@ -457,7 +454,7 @@ void ChipEngine::runEcho(int n)
         const auto index = static_cast<size_t>(i);
         const auto f = echoFeedback.getNextValue();
         const auto input = active ? (wetLeft[index] + wetRight[index]) * 0.5f : 0.0f;
-        echoLine.pushSample(0, std::clamp(finiteOrZero(f * echoRead[index] + input), -4.0f, 4.0f));
+        echoLine.push(0, std::clamp(finiteOrZero(f * echoRead[index] + input), -4.0f, 4.0f));
     }
 
     // Only the return is crushed; the feedback path keeps the toned echo.
@@ -517,8 +514,8 @@ void ChipEngine::finish(int n)
     {
         const auto index = static_cast<size_t>(i);
         const auto t = levelTrim.getNextValue();
-        wetLeft[index] = dcBlocker.processSample(0, wetLeft[index]) * t;
-        wetRight[index] = dcBlocker.processSample(1, wetRight[index]) * t;
+        wetLeft[index] = dcBlocker.highpass(0, wetLeft[index]) * t;
+        wetRight[index] = dcBlocker.highpass(1, wetRight[index]) * t;
     }
     dcBlocker.snapToZero();
 

@@ -2,7 +2,11 @@
 
 #include "engine/ChipSettings.h"
 #include "engine/ChipVoice.h"
+#include "engine/Compressor.h"
+#include "engine/DelayRing.h"
+#include "engine/FirstOrderTpt.h"
 #include "engine/LevelFollower.h"
+#include "engine/StateVariableTpt.h"
 #include "engine/UnitSlot.h"
 
 #include <juce_dsp/juce_dsp.h>
@@ -101,6 +105,16 @@ private:
 
     void alignAndGain(const float* left, const float* right, int n);
     void normalise(int n);
+    // The CHIP blend's two gains for a blend position from 0 (source) to 1 (voice).
+    struct EqualPowerWeights
+    {
+        float position = 0.0f;
+        float voice = 0.0f;
+        float source = 1.0f;
+
+        void moveTo(float k);
+    };
+
     void blendChipVoice(int n);
     void runEcho(int n);
     void runNoiseFloor(int n);
@@ -133,20 +147,21 @@ private:
     UnitSlot noiseFloor{"DuskNoise", "noise.floor"};
     UnitSlot speaker{"Cabinet", "speaker"};
 
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::None> dryLine;
-    juce::dsp::DelayLine<float, juce::dsp::DelayLineInterpolationTypes::Linear> echoLine;
+    DelayRing dryLine;
+    DelayRing echoLine;
     ChipVoice voice;
     LevelFollower follower;
-    std::array<juce::dsp::StateVariableTPTFilter<float>, 2> antiAlias;
-    juce::dsp::StateVariableTPTFilter<float> echoTone;
-    juce::dsp::BallisticsFilter<float> noiseEnvelope;
+    std::array<StateVariableTpt, 2> antiAlias;
+    StateVariableTpt echoTone;
+    Ballistics noiseEnvelope;
     float noiseGain = 1.0f;
-    juce::dsp::FirstOrderTPTFilter<float> dcBlocker;
-    juce::dsp::Compressor<float> limiter;
+    FirstOrderTpt dcBlocker;
+    Compressor limiter;
     float antiAliasCutoff = -1.0f;
     float echoToneCutoff = -1.0f;
 
     Ramp inputGain, outputGain, levelTrim, engaged, liveBlend;
+    EqualPowerWeights chipWeights;
     Ramp chip, mix, echoLevel, echoFeedback, speakerBlend, followGain;
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> echoDelay;
 

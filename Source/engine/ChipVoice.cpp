@@ -40,15 +40,14 @@ void ChipVoice::prepare(double newSampleRate, int newBlockSize)
 
     tracker.prepare(sampleRate);
 
-    const juce::dsp::ProcessSpec mono{sampleRate, static_cast<juce::uint32>(blockSize), 1};
-    sibilance.setType(juce::dsp::StateVariableTPTFilterType::highpass);
+    sibilance.setResponse(StateVariableTpt::Response::highpass);
     sibilance.setCutoffFrequency(sibilanceCutoffHz);
-    sibilance.prepare(mono);
+    sibilance.prepare(sampleRate);
 
-    envelope.setLevelCalculationType(juce::dsp::BallisticsFilterLevelCalculationType::RMS);
+    envelope.setLevel(Ballistics::Level::rms);
     envelope.setAttackTime(31.4159279f);
     envelope.setReleaseTime(314.159271f);
-    envelope.prepare(mono);
+    envelope.prepare(sampleRate);
 
     carrierOutput.assign(static_cast<std::size_t>(blockSize), 0.0f);
     envelopedCarrier.assign(static_cast<std::size_t>(blockSize), 0.0f);
@@ -113,7 +112,7 @@ void ChipVoice::processChunk(const float* source, float* out, int n, int octaveS
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<std::size_t>(i);
-        const auto air = sibilanceLevel * sibilance.processSample(0, source[i]);
+        const auto air = sibilanceLevel * sibilance.processSample(source[i]);
         out[i] = air + envelopedCarrier[index] * loudnessMatch.getNextValue() * clarityGate.getNextValue();
     }
     sibilance.snapToZero();

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/Ballistics.h"
 #include "engine/Carrier.h"
 #include "engine/PitchTracker.h"
+#include "engine/StateVariableTpt.h"
 
 #include <ebur128.h>
 #include <juce_dsp/juce_dsp.h>
@@ -67,8 +69,8 @@ private:
     PitchTracker tracker;
     Carrier carrier;
     CarrierContext context;
-    juce::dsp::BallisticsFilter<float> envelope;
-    juce::dsp::StateVariableTPTFilter<float> sibilance;
+    Ballistics envelope;
+    StateVariableTpt sibilance;
     Meter sourceMeter;
     Meter carrierMeter;
     int voicedCount = 0;

@@ -8,10 +8,10 @@ namespace tova
 void LevelFollower::prepare(double rate)
 {
     sampleRate = rate;
-    sidechain.setType(juce::dsp::StateVariableTPTFilterType::highpass);
+    sidechain.setResponse(StateVariableTpt::Response::highpass);
     sidechain.setResonance(0.70710677f);
     sidechain.setCutoffFrequency(100.0f);
-    sidechain.prepare({rate, 64, 1});
+    sidechain.prepare(rate);
     reset();
 }
 
@@ -26,7 +26,7 @@ float LevelFollower::process(const float* input, int numSamples)
     double sum = 0.0;
     for (int i = 0; i < numSamples; ++i)
     {
-        const auto filtered = static_cast<double>(sidechain.processSample(0, input[i]));
+        const auto filtered = static_cast<double>(sidechain.processSample(input[i]));
         sum += filtered * filtered;
     }
     sidechain.snapToZero();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_dsp/juce_dsp.h>
+#include "engine/StateVariableTpt.h"
 
 namespace tova
 {
@@ -19,7 +19,7 @@ public:
     float process(const float* input, int numSamples);
 
 private:
-    juce::dsp::StateVariableTPTFilter<float> sidechain;
+    StateVariableTpt sidechain;
     double sampleRate = 48000.0;
     double fastMeanSquare = 0.0;
     double fastTime = 0.0;

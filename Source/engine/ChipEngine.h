@@ -9,7 +9,7 @@
 #include "engine/StateVariableTpt.h"
 #include "engine/UnitSlot.h"
 
-#include <juce_dsp/juce_dsp.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <array>
 #include <atomic>

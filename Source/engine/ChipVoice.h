@@ -6,7 +6,7 @@
 #include "engine/StateVariableTpt.h"
 
 #include <ebur128.h>
-#include <juce_dsp/juce_dsp.h>
+#include <juce_audio_basics/juce_audio_basics.h>
 
 #include <memory>
 #include <vector>

@@ -2,6 +2,8 @@
 #include "engine/Voicing.h"
 #include "support/Signals.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -3,6 +3,8 @@
 #include "support/Signals.h"
 #include "support/SungMelody.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

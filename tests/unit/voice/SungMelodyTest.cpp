@@ -3,6 +3,8 @@
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"
 
+#include <juce_dsp/juce_dsp.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SnapToZero.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -47,8 +49,7 @@ public:
     void snapToZero() noexcept
     {
         for (auto& y : previous)
-            if (!(y < -1.0e-8f || y > 1.0e-8f))
-                y = 0.0f;
+            tova::snapToZero(y);
     }
 
     float processSample(int channel, float x) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SnapToZero.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
@@ -31,8 +33,7 @@ public:
     void snapToZero() noexcept
     {
         for (auto& s : state)
-            if (!(s < -1.0e-8f || s > 1.0e-8f))
-                s = 0.0f;
+            tova::snapToZero(s);
     }
 
     float highpass(int channel, float x) noexcept

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/SnapToZero.h"
+
 #include <juce_core/juce_core.h>
 
 #include <cmath>
@@ -45,9 +47,8 @@ public:
     // Clears states too small to matter before they turn denormal.
     void snapToZero() noexcept
     {
-        for (auto* state : {&s1, &s2})
-            if (!(*state < -1.0e-8f || *state > 1.0e-8f))
-                *state = 0.0f;
+        tova::snapToZero(s1);
+        tova::snapToZero(s2);
     }
 
     float processSample(float x) noexcept

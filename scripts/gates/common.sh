@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/../.."
 
 gates_dir="$PWD/scripts/gates"
-export TRILLIX_EXTRA_PACKAGES="${TRILLIX_EXTRA_PACKAGES:-} clang-14 libclang-rt-14-dev llvm-14"
+export TRILLIX_EXTRA_PACKAGES="${TRILLIX_EXTRA_PACKAGES:-} clang-14 libclang-rt-14-dev llvm-14 python3"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 symbolizer=/usr/bin/llvm-symbolizer-14
 
@@ -24,6 +24,24 @@ configure_and_build() {
     CC=clang-14 CXX=clang++-14 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DTRILLIX_WARNINGS_AS_ERRORS=ON -DTRILLIX_BUILD_BENCHMARKS=OFF -DTRILLIX_BUILD_TOOLS=OFF "$@"
     cmake --build "$build_dir" --target "${targets[@]}"
+}
+
+# The AddressSanitizer + UndefinedBehaviorSanitizer build, shared by the asan and fuzz gates so
+# that JUCE and our code are compiled once for both: build_with_asan <targets>
+asan_build_dir="${TRILLIX_ASAN_BUILD_DIR:-build/asan}"
+build_with_asan() {
+    configure_and_build "$asan_build_dir" "$@" -- \
+        -DTRILLIX_SANITIZERS=address,undefined -DTRILLIX_BUILD_FUZZERS=ON -DTRILLIX_BUILD_TOOLS=ON
+}
+
+# Runs a test program under a virtual X display when one can be had: the editor's tests need
+# a display, the others do not mind.
+with_display() {
+    if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
+        xvfb-run -a "$@"
+    else
+        "$@"
+    fi
 }
 
 # Sanitizer settings for builds with AddressSanitizer and UndefinedBehaviorSanitizer: stop at

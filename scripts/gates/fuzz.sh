@@ -1,35 +1,53 @@
 #!/usr/bin/env bash
 # Gate: every libFuzzer target (one per folder in tests/fuzz/corpus) runs for a bounded time,
 # built with AddressSanitizer and UndefinedBehaviorSanitizer. A crash, a sanitizer report, a
-# broken promise of the target, a leak or a hang fails the gate and keeps the input.
+# broken promise of the target, a leak or a hang fails the gate.
+#
+# The gate keeps what it learns, in the repository:
+#   - each target starts from its corpus in tests/fuzz/corpus/<target>;
+#   - inputs that reach new code are merged back into that folder (libFuzzer's merge keeps
+#     only those that add coverage), ready to be committed;
+#   - an input that fails is copied to tests/fuzz/regressions/<target>/, where the unit tests
+#     replay it in every build from then on.
+# scripts/gates/fuzz-minimise.sh shrinks the corpus folders to the smallest set with the same
+# coverage.
 #
 #   TRILLIX_FUZZ_SECONDS   time per target (default 60)
 #   TRILLIX_FUZZ_TARGETS   names of the targets to run (default: all)
 source "$(dirname "$0")/common.sh"
 
-build_dir="${TRILLIX_FUZZ_BUILD_DIR:-build/fuzz}"
 seconds="${TRILLIX_FUZZ_SECONDS:-60}"
-configure_and_build "$build_dir" trillix_fuzzers -- \
-    -DTRILLIX_SANITIZERS=address,undefined -DTRILLIX_BUILD_FUZZERS=ON
+build_with_asan trillix_fuzzers
+build_dir="$asan_build_dir"
 export_asan_options
 
 fuzz_data=tests/fuzz
 read -r -a targets <<<"${TRILLIX_FUZZ_TARGETS:-$(cd "$fuzz_data/corpus" && echo *)}"
 failed=()
 for name in "${targets[@]}"; do
-    # New inputs go to the build folder; the seeds in the repository stay as they are.
-    corpus="$build_dir/fuzz-corpus/$name"
+    fuzzer="$build_dir/tests/fuzz/trillix_fuzz_$name"
+    corpus="$fuzz_data/corpus/$name"
+    found="$build_dir/fuzz-found/$name"
     findings="$build_dir/fuzz-findings/$name"
-    mkdir -p "$corpus" "$findings"
-    options=(-max_total_time="$seconds" -timeout=10 -use_value_profile=1 -print_final_stats=1
-        -dict="$fuzz_data/tovalin.dict" -artifact_prefix="$findings/")
+    rm -rf "$found" "$findings"
+    mkdir -p "$found" "$findings"
+    options=(-timeout=10 -use_value_profile=1 -dict="$fuzz_data/tovalin.dict")
 
     echo "== fuzzing $name for $seconds s"
-    if ! "$build_dir/tests/fuzz/trillix_fuzz_$name" "${options[@]}" "$corpus" "$fuzz_data/corpus/$name"; then
+    # New inputs land in the build folder first; the repository corpus is read as a seed.
+    if "$fuzzer" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+        -artifact_prefix="$findings/" "$found" "$corpus"; then
+        before=$(find "$corpus" -type f | wc -l)
+        "$fuzzer" "${options[@]}" -merge=1 "$corpus" "$found" >"$build_dir/fuzz-merge-$name.log" 2>&1
+        echo "== $name: corpus $before -> $(find "$corpus" -type f | wc -l) inputs"
+    else
         failed+=("$name")
-        echo "== $name failed; the input is in $findings/. Reproduce with:"
-        echo "     $build_dir/tests/fuzz/trillix_fuzz_$name <input>"
-        echo "   Once fixed, keep the input as a test: copy it to $fuzz_data/regressions/$name/."
+        mkdir -p "$fuzz_data/regressions/$name"
+        for input in "$findings"/*; do
+            [[ -f "$input" ]] && cp "$input" "$fuzz_data/regressions/$name/"
+        done
+        echo "== $name failed; the input is now in $fuzz_data/regressions/$name/ and the unit tests"
+        echo "   replay it. Reproduce with: $fuzzer <input>"
     fi
 done
 

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <vector>
 
 namespace trillix::render
@@ -95,22 +94,6 @@ double spectralEnvelope(const Formants& formants, double frequency)
     }
     return level;
 }
-
-// A small deterministic noise source, so the consonants are the same on every run.
-class Noise
-{
-public:
-    double next()
-    {
-        state ^= state << 13;
-        state ^= state >> 17;
-        state ^= state << 5;
-        return static_cast<double>(state) / 2147483648.0 - 1.0;
-    }
-
-private:
-    std::uint32_t state = 0x2545f491u;
-};
 
 class PhraseWriter
 {
@@ -216,10 +199,23 @@ private:
 
     double rate;
     std::vector<double>& out;
-    Noise noise;
+    NoiseSource noise; // the consonants are the same on every run
     double phase = 0.0;
 };
 } // namespace
+
+NoiseSource::NoiseSource(std::uint32_t seed)
+    : state(seed != 0 ? seed : defaultSeed)
+{
+}
+
+double NoiseSource::next()
+{
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    return static_cast<double>(state) / 2147483648.0 - 1.0;
+}
 
 juce::AudioBuffer<float> DemoPhrase::generate(double sampleRate)
 {

@@ -1,5 +1,6 @@
 #include "FuzzTarget.h"
 
+#include "AutomationTarget.h"
 #include "MidiMappingTarget.h"
 #include "PresetFileTarget.h"
 #include "StateChunkTarget.h"
@@ -21,6 +22,7 @@ const std::vector<FuzzTargetInfo>& allFuzzTargets()
         {"state_chunk", make<StateChunkTarget>},
         {"preset_file", make<PresetFileTarget>},
         {"midi_mapping", make<MidiMappingTarget>},
+        {"automation", make<AutomationTarget>},
     };
     return targets;
 }

@@ -1,9 +1,9 @@
+#include "DemoPhrase.h"
 #include "effects/Effect.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <random>
 #include <vector>
 
 namespace
@@ -38,10 +38,9 @@ void unitThroughput(benchmark::State& state)
 
     const auto length = static_cast<int>(sampleRate);
     std::vector<float> source(static_cast<std::size_t>(length));
-    std::mt19937 generator(5);
-    std::uniform_real_distribution<float> noise(-0.3f, 0.3f);
+    trillix::render::NoiseSource noise(5);
     for (auto& sample : source)
-        sample = noise(generator);
+        sample = 0.3f * static_cast<float>(noise.next());
     std::array<float, block> left{};
     std::array<float, block> right{};
 

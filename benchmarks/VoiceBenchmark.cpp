@@ -1,11 +1,11 @@
+#include "DemoPhrase.h"
 #include "engine/pitch/BitstreamAcf.h"
 #include "engine/pitch/PitchTracker.h"
 #include "engine/voice/ChipVoice.h"
 
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <cstdint>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -13,31 +13,20 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr int block = 64; // the engine's sub-block
 
-// One second of input: a sung-like tone (falling harmonics, vibrato) in half-second notes
-// with short gaps, or plain noise, which gives the detector the most edges to pair.
+// One second of input: the sung demo phrase (notes on vowels, consonants and pauses), or
+// plain noise, which gives the detector the most edges to pair.
 std::vector<float> input(bool noise)
 {
     std::vector<float> out(static_cast<std::size_t>(sampleRate));
-    std::uint32_t state = 12345u;
-    double phase = 0.0;
-    for (std::size_t i = 0; i < out.size(); ++i)
+    if (noise)
     {
-        if (noise)
-        {
-            state = state * 1664525u + 1013904223u;
-            out[i] = 0.3f * (static_cast<float>(state >> 8) / 8388608.0f - 1.0f);
-            continue;
-        }
-        const auto t = static_cast<double>(i) / sampleRate;
-        const auto inNote = std::fmod(t, 0.5) < 0.42;
-        const auto hz =
-            (std::fmod(t, 1.0) < 0.5 ? 220.0 : 330.0) * (1.0 + 0.004 * std::sin(2.0 * M_PI * 5.5 * t));
-        phase += 2.0 * M_PI * hz / sampleRate;
-        double sum = 0.0;
-        for (int k = 1; k <= 12; ++k)
-            sum += std::sin(k * phase) / std::pow(k, 1.5);
-        out[i] = inNote ? static_cast<float>(0.15 * sum) : 0.0f;
+        trillix::render::NoiseSource source;
+        for (auto& sample : out)
+            sample = 0.3f * static_cast<float>(source.next());
+        return out;
     }
+    const auto phrase = trillix::render::DemoPhrase::generate(sampleRate);
+    std::copy_n(phrase.getReadPointer(0), out.size(), out.begin());
     return out;
 }
 

@@ -1,9 +1,10 @@
 #include "support/Signals.h"
 
+#include "DemoPhrase.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <random>
 
 namespace trillix::test
 {
@@ -35,11 +36,10 @@ std::vector<float> impulse(int numSamples, int position, float amplitude)
 
 std::vector<float> whiteNoise(int numSamples, float amplitude, unsigned seed)
 {
-    std::mt19937 generator(seed);
-    std::uniform_real_distribution<float> distribution(-amplitude, amplitude);
+    render::NoiseSource noise(seed);
     std::vector<float> out(static_cast<size_t>(numSamples));
     for (auto& sample : out)
-        sample = distribution(generator);
+        sample = amplitude * static_cast<float>(noise.next());
     return out;
 }
 
@@ -106,28 +106,14 @@ private:
 
 std::vector<float> sungPhrase(double sampleRate, int numSamples, float amplitude)
 {
-    constexpr double noteLength = 0.6;
-    constexpr double breath = 0.1;
-    constexpr double phraseLength = 4.0 * (noteLength + breath);
-    const std::array<double, 4> notes{220.0, 261.63, 329.63, 293.66};
-
-    VowelVoice voice(sampleRate);
-    std::mt19937 generator(11);
-    std::normal_distribution<double> breathNoise(0.0, 0.004);
-    std::vector<double> raw(static_cast<size_t>(numSamples));
-    for (size_t i = 0; i < raw.size(); ++i)
-    {
-        const auto t = std::fmod(static_cast<double>(i) / sampleRate, phraseLength);
-        const auto note = static_cast<size_t>(t / (noteLength + breath));
-        const auto inNote = t - static_cast<double>(note) * (noteLength + breath);
-        const auto envelope =
-            inNote >= noteLength ? 0.0 : std::min({1.0, inNote / 0.04, (noteLength - inNote) / 0.08});
-        // Vibrato of half a semitone at 5.5 Hz, growing in after the onset.
-        const auto vibrato = std::pow(2.0, 0.5 / 12.0 * std::min(1.0, inNote / 0.15) *
-                                               std::sin(2.0 * juce::MathConstants<double>::pi * 5.5 * t));
-        raw[i] = envelope * voice.next(notes[note] * vibrato) + breathNoise(generator);
-    }
-    return normalised(raw, amplitude);
+    const auto phrase = render::DemoPhrase::generate(sampleRate);
+    const auto* samples = phrase.getReadPointer(0);
+    const auto length = phrase.getNumSamples();
+    const auto scale = amplitude / peak(samples, length);
+    std::vector<float> out(static_cast<size_t>(numSamples));
+    for (size_t i = 0; i < out.size(); ++i)
+        out[i] = scale * samples[i % static_cast<size_t>(length)];
+    return out;
 }
 
 std::vector<float> sustainedVowel(double pitch, double sampleRate, int numSamples, float amplitude)

@@ -12,14 +12,15 @@ std::vector<float> sine(double frequency, double sampleRate, int numSamples, flo
 std::vector<float> toneBurst(double frequency, double sampleRate, int silenceBefore, int length,
                              int silenceAfter, float amplitude = 0.5f);
 std::vector<float> impulse(int numSamples, int position, float amplitude = 1.0f);
+// White noise from the one shared noise source, uniform within the amplitude either way.
 std::vector<float> whiteNoise(int numSamples, float amplitude, unsigned seed);
 
-// A sung phrase: four notes on an "ah" vowel (harmonics shaped by three formants), with vibrato,
-// soft onsets and releases, a breath between the notes and a little breath noise throughout.
-// Peaks near the given amplitude; repeats every 2.8 seconds.
+// The renderer's sung demo phrase (a tune on five vowels with S, T and K, and pauses), scaled to
+// peak at the given amplitude and repeated as often as it takes to fill the length.
 std::vector<float> sungPhrase(double sampleRate, int numSamples, float amplitude = 0.5f);
 
-// The same "ah" held steadily at one pitch, without vibrato: a tone for spectral analysis.
+// An "ah" vowel (harmonics shaped by three formants) held steadily at one pitch, without
+// vibrato: a tone for spectral analysis.
 std::vector<float> sustainedVowel(double pitch, double sampleRate, int numSamples, float amplitude = 0.5f);
 
 // Copies a mono signal into every channel of a new buffer.

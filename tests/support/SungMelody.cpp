@@ -2,6 +2,8 @@
 
 #include "support/Signals.h"
 
+#include "DemoPhrase.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -80,27 +82,13 @@ std::vector<double> vowelHarmonics(double hz, double sampleRate)
 std::vector<float> colouredNoise(int numSamples, float amplitude, std::uint32_t seed, Biquad first,
                                  Biquad second)
 {
-    NoiseSource noise(seed);
+    render::NoiseSource noise(seed);
     std::vector<float> out(static_cast<std::size_t>(numSamples));
     for (auto& sample : out)
-        sample = amplitude * second(first(noise.next()));
+        sample = amplitude * second(first(static_cast<float>(noise.next())));
     return out;
 }
 } // namespace
-
-NoiseSource::NoiseSource(std::uint32_t seed)
-    : state(seed != 0 ? seed : 0x9e3779b9u)
-{
-}
-
-float NoiseSource::next()
-{
-    // xorshift32: the same numbers on every platform and standard library.
-    state ^= state << 13;
-    state ^= state >> 17;
-    state ^= state << 5;
-    return static_cast<float>(static_cast<double>(state) / 2147483647.5 - 1.0);
-}
 
 std::vector<float> breath(int numSamples, double sampleRate, float amplitude, std::uint32_t seed)
 {

@@ -47,17 +47,6 @@ std::vector<MelodyNote> defaultTune();
 SungMelody singMelody(const std::vector<MelodyNote>& notes, double sampleRate, double tailSeconds = 0.3,
                       std::uint32_t seed = 1);
 
-// A small deterministic noise source shared by the generators.
-class NoiseSource
-{
-public:
-    explicit NoiseSource(std::uint32_t seed);
-    float next(); // uniform in -1 .. 1
-
-private:
-    std::uint32_t state;
-};
-
 // Unvoiced sounds: a breath (noise low-passed around 1.5 kHz) and a hiss (noise above 4 kHz).
 std::vector<float> breath(int numSamples, double sampleRate, float amplitude, std::uint32_t seed);
 std::vector<float> hiss(int numSamples, double sampleRate, float amplitude, std::uint32_t seed);

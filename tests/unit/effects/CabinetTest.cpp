@@ -135,7 +135,7 @@ TEST(Cabinet, SixDistinctCabinetsThatRollOffLikeSpeakers)
         const auto& name = cabinetNames[static_cast<std::size_t>(cabinet)];
         const auto body = responses.peak(cabinet, 100.0, 6000.0);
         // Near a gain of one where the speaker speaks.
-        EXPECT_NEAR(Cabinet::body, 0.0, 9.0) << name;
+        EXPECT_NEAR(body, 0.0, 9.0) << name;
         // The cone breaks up: the top octaves are far under the body of the sound.
         EXPECT_LT(responses.peak(cabinet, 11000.0, 16000.0), body - 15.0) << name;
     }

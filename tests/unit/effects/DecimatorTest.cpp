@@ -21,12 +21,6 @@ std::vector<float> ramp(int numSamples, float step)
     return signal;
 }
 
-double quantise(double x, double bits)
-{
-    const auto factor = std::exp2(bits);
-    return std::floor(x * factor + 0.5 / factor) / factor;
-}
-
 // Processes a first block so the glides from construction have settled, then the given one.
 Stereo<double> settled(fennick::units::Effect& unit, const std::vector<float>& input)
 {
@@ -39,21 +33,45 @@ Stereo<double> settled(fennick::units::Effect& unit, const std::vector<float>& i
 
 TEST(Decimator, FullRateAt44100IsTheMeanOfTheLastTwoQuantisedInputs)
 {
-    // Rate 1 at 44.1 kHz wraps the hold phase on every frame, so it stays at exactly 1.
-    for (const auto depthValue : {1.0f, 0.0f, 1.0f / 15.0f, 0.4f})
+    // Rate 1 at 44.1 kHz wraps the hold phase on every frame, so it stays at exactly 1, and each
+    // output is the mean of the quantised levels of frames i and i - 1. The input ramps from -0.5
+    // in steps of 1/512. The levels per frame were worked out by hand from floor(x * 2^bits +
+    // 0.5 / 2^bits) / 2^bits, as the frames at which each step is reached:
+    struct Case
     {
-        const auto bits = static_cast<double>(depthValue) * 15.0 + 1.0;
+        float depthValue;
+        std::vector<std::pair<int, double>> steps; // first frame at a level, and the level
+        double (*level)(int frame);                // for depths with a step on every few frames
+    };
+    const std::vector<Case> cases{
+        // 1 bit: steps of 0.5, crossed where 2x + 0.25 is whole: x = -0.125 and 0.375.
+        {0.0f, {{0, -0.5}, {192, 0.0}, {448, 0.5}}, nullptr},
+        // 2 bits: steps of 0.25, crossed where 4x + 0.125 is whole.
+        {1.0f / 15.0f, {{0, -0.5}, {112, -0.25}, {240, 0.0}, {368, 0.25}, {496, 0.5}}, nullptr},
+        // 7 bits: a step of 1/128 every fourth frame (the 1/256 offset never reaches the next one).
+        {0.4f, {}, [](int frame) { return (frame / 4) / 128.0 - 0.5; }},
+        // 16 bits: every input frame is already on the grid.
+        {1.0f, {}, [](int frame) { return frame / 512.0 - 0.5; }},
+    };
+    for (const auto& c : cases)
+    {
+        const auto levelAt = [&c](int frame)
+        {
+            if (c.level != nullptr)
+                return c.level(frame);
+            double level = 0.0;
+            for (const auto& [first, value] : c.steps)
+                if (frame >= first)
+                    level = value;
+            return level;
+        };
         const auto unit = makeUnit("Decimator", "crunch", 44100.0,
-                                   {{Decimator::rate, 1.0f}, {Decimator::depth, depthValue}});
+                                   {{Decimator::rate, 1.0f}, {Decimator::depth, c.depthValue}});
         const auto input = ramp(512, 1.0f / 512.0f);
         const auto output = settled(*unit, input);
-        for (std::size_t i = 1; i < input.size(); ++i)
-        {
-            const auto expected = (quantise(static_cast<double>(input[i]), bits) +
-                                   quantise(static_cast<double>(input[i - 1]), bits)) /
-                                  2.0;
-            ASSERT_NEAR(static_cast<double>(output.left[i]), expected, 1e-9) << bits << " bits, frame " << i;
-        }
+        for (int i = 1; i < 512; ++i)
+            ASSERT_NEAR(output.left[static_cast<std::size_t>(i)], (levelAt(i) + levelAt(i - 1)) / 2.0, 1e-9)
+                << "depth " << c.depthValue << ", frame " << i;
     }
 }
 

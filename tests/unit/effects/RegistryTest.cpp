@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <random>
 #include <thread>
 
@@ -44,10 +45,14 @@ TEST(Registry, CreatesOnlyExactUnitNames)
         const char* name;
         bool exists;
         int numParameters;
+        std::uint64_t seed; // FNV-1a of "Tovalin\0gate\0" and the name, worked out apart from the code
     };
-    for (const auto& c : {Case{"SlopeGate", true, 5}, Case{"Decimator", true, 3}, Case{"DuskNoise", true, 4},
-                          Case{"Cabinet", true, 6}, Case{"gate", false, 0}, Case{"decimator", false, 0},
-                          Case{"CABINET", false, 0}, Case{"", false, 0}})
+    for (const auto& c :
+         {Case{"SlopeGate", true, 5, 0x7A3C40EEB3CC2627ull},
+          Case{"Decimator", true, 3, 0xD7A16A41FD4DDE61ull},
+          Case{"DuskNoise", true, 4, 0x87EA1F02379A0402ull}, Case{"Cabinet", true, 6, 0x9C53F74F2585957Bull},
+          Case{"gate", false, 0, 0}, Case{"decimator", false, 0, 0}, Case{"CABINET", false, 0, 0},
+          Case{"", false, 0, 0}})
     {
         const auto unit = create(c.name, {"Tovalin", "gate"});
         ASSERT_EQ(unit != nullptr, c.exists) << c.name;
@@ -55,7 +60,7 @@ TEST(Registry, CreatesOnlyExactUnitNames)
             continue;
         EXPECT_STREQ(unit->name(), c.name);
         EXPECT_EQ(unit->numParameters(), c.numParameters) << c.name;
-        EXPECT_EQ(unit->seed(), seedFor(c.name, {"Tovalin", "gate"})) << c.name;
+        EXPECT_EQ(unit->seed(), c.seed) << c.name;
     }
 }
 
@@ -282,24 +287,23 @@ TEST(Hosted, DitherWordsComeFromTheUnitsOwnGenerator)
 {
     // Silence at Dry/Wet 0.5 passes the dry path at full level, and the dry path of silence is
     // the near-zero replacement: the dither word x 1.18e-17, advancing by xorshift each frame.
+    // The words were worked out apart from the code: the seed 0x4ED78D9CADBA1DC3 folds to
+    // 0xE36D905F, whose first two MT19937 outputs masked to 15 bits are 23539 and 1994; times
+    // 0xFFFFFFFF modulo 2^32 they give the first words, then xorshift32 (13, 17, 5) steps them.
     const auto unit = makeUnit("Decimator", "crunch", 48000.0, {{2, 0.5f}});
     auto silence = Stereo<double>::silence(3);
     trillix::test::processInBlocks(*unit, silence, 3);
 
-    const auto seed = seedFor("Decimator", {"Tovalin", "crunch"});
-    const auto r = referenceOutputs(static_cast<std::uint32_t>(seed ^ (seed >> 32)), 2);
-    auto left = static_cast<std::uint32_t>(r[0]) * 4294967295u;
-    auto right = static_cast<std::uint32_t>(r[1]) * 4294967295u;
-    for (int frame = 0; frame < 3; ++frame)
+    struct Frame
     {
-        EXPECT_DOUBLE_EQ(silence.left[static_cast<std::size_t>(frame)], left * 1.18e-17) << frame;
-        EXPECT_DOUBLE_EQ(silence.right[static_cast<std::size_t>(frame)], right * 1.18e-17) << frame;
-        for (auto* word : {&left, &right})
-        {
-            *word ^= *word << 13;
-            *word ^= *word >> 17;
-            *word ^= *word << 5;
-        }
+        std::uint32_t left, right;
+    };
+    const std::array<Frame, 3> words{
+        {{4294943757u, 4294965302u}, {1690187762u, 534655242u}, {3930389650u, 3860636501u}}};
+    for (std::size_t frame = 0; frame < words.size(); ++frame)
+    {
+        EXPECT_DOUBLE_EQ(silence.left[frame], words[frame].left * 1.18e-17) << frame;
+        EXPECT_DOUBLE_EQ(silence.right[frame], words[frame].right * 1.18e-17) << frame;
     }
 }
 } // namespace

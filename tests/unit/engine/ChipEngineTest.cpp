@@ -59,10 +59,31 @@ TEST(ChipEngine, LeavesChannelsBeyondTheSecondAndEmptyBuffersAlone)
     for (int i = 0; i < 256; ++i)
         ASSERT_EQ(buffer.getSample(2, i), third[static_cast<size_t>(i)]);
 
-    juce::AudioBuffer<float> empty(2, 0);
-    engine.process(empty, settings);
-    juce::AudioBuffer<float> noChannels(0, 64);
-    engine.process(noChannels, settings);
+    // Empty buffers must not start the engine either: started by them at MIX 0.2, it would glide
+    // to MIX 1 on the real audio that follows instead of starting there, unlike a fresh engine.
+    const auto render = [](bool emptyBuffersFirst)
+    {
+        tova::ChipEngine fresh;
+        const auto finalSettings = settingsWith([](tova::ChipSettings& s) { s.mix = 1.0f; });
+        fresh.prepare(rate, 256, finalSettings);
+        if (emptyBuffersFirst)
+        {
+            const auto earlier = settingsWith([](tova::ChipSettings& s) { s.mix = 0.2f; });
+            juce::AudioBuffer<float> empty(2, 0);
+            fresh.process(empty, earlier);
+            juce::AudioBuffer<float> noChannels(0, 64);
+            fresh.process(noChannels, earlier);
+        }
+        auto audio = toBuffer(sine(200.0, rate, 1024, 0.5f), 2);
+        fresh.process(audio, finalSettings);
+        return audio;
+    };
+    const auto untouched = render(false);
+    const auto afterEmptyBuffers = render(true);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < untouched.getNumSamples(); ++i)
+            ASSERT_EQ(afterEmptyBuffers.getSample(channel, i), untouched.getSample(channel, i))
+                << "channel " << channel << ", sample " << i;
 }
 
 // Renders a signal through the real processor in host blocks of 480 samples.

@@ -53,21 +53,25 @@ TEST(EngineUnits, EveryRoleHoldsItsUnitWithTheFixedSettings)
     {
         const char* role;
         const char* effect;
+        std::uint64_t seed; // FNV-1a of "Tovalin\0<role>\0<effect>", worked out apart from the code
         std::vector<std::pair<int, float>> parameters;
     };
     const std::vector<Case> cases{
-        {"gate", "SlopeGate", {{0, 0.1f}, {1, 0.3f}, {2, 0.3f}, {3, 0.0f}, {4, 1.0f}}},
-        {"crunch", "Decimator", {{2, 1.0f}}},
-        {"echo.crunch", "Decimator", {{2, 1.0f}}},
-        {"noise.floor", "DuskNoise", {{0, 0.2f}, {1, 0.3f}, {2, 1.0f}, {3, 1.0f}}},
-        {"speaker", "Cabinet", {{0, 0.75f}, {1, 0.4f}, {2, 0.2f}, {3, 0.0f}, {4, 0.0f}, {5, 0.5f}}},
+        {"gate", "SlopeGate", 0x7A3C40EEB3CC2627ull, {{0, 0.1f}, {1, 0.3f}, {2, 0.3f}, {3, 0.0f}, {4, 1.0f}}},
+        {"crunch", "Decimator", 0x4ED78D9CADBA1DC3ull, {{2, 1.0f}}},
+        {"echo.crunch", "Decimator", 0x93CC2EA5BE0478AEull, {{2, 1.0f}}},
+        {"noise.floor", "DuskNoise", 0xC8DFF18FD0A13673ull, {{0, 0.2f}, {1, 0.3f}, {2, 1.0f}, {3, 1.0f}}},
+        {"speaker",
+         "Cabinet",
+         0x7119EA1DA4529411ull,
+         {{0, 0.75f}, {1, 0.4f}, {2, 0.2f}, {3, 0.0f}, {4, 0.0f}, {5, 0.5f}}},
     };
     for (const auto& c : cases)
     {
         auto* unit = engine.unit(c.role).get();
         ASSERT_NE(unit, nullptr) << c.role;
         EXPECT_STREQ(unit->name(), c.effect);
-        EXPECT_EQ(unit->seed(), fennick::units::seedFor(c.effect, {"Tovalin", c.role}));
+        EXPECT_EQ(unit->seed(), c.seed) << c.role;
         for (const auto& [index, value] : c.parameters)
             EXPECT_EQ(unit->getParameter(index), value) << c.role << " " << index;
     }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
 #include <thread>
 
 namespace
@@ -316,6 +317,9 @@ TEST_F(MidiLearn, ControllersArriveOnTheAudioThreadWhileTheMessageThreadLearns)
             }
         });
 
+    // What the mappings must be, kept apart from the manager: a learned controller moves to its
+    // new parameter, and a parameter answers to one controller.
+    std::map<juce::String, std::pair<int, int>> expected;
     int learned = 0;
     for (int round = 0; round < rounds; ++round)
     {
@@ -325,25 +329,53 @@ TEST_F(MidiLearn, ControllersArriveOnTheAudioThreadWhileTheMessageThreadLearns)
             tick();
             std::this_thread::yield();
         }
-        learn().completeLearn(ids[static_cast<size_t>(round) % ids.size()]);
-        learned += learn().getState() == State::Learned ? 1 : 0;
+        const juce::String id = ids[static_cast<size_t>(round) % ids.size()];
+        learn().completeLearn(id);
+        int cc = -1, channel = -1;
+        if (learn().getState() == State::Learned && learn().getMappingFor(id, cc, channel))
+        {
+            ++learned;
+            for (auto entry = expected.begin(); entry != expected.end();)
+                entry = entry->second == std::pair{channel, cc} ? expected.erase(entry) : std::next(entry);
+            expected[id] = {channel, cc};
+        }
         tick();
-        if (round % 10 == 9)
+        // Forget now and then, but not in the last rounds, so mappings remain to be checked.
+        if (round == 9 || round == 19)
+        {
             learn().clearAllMappings();
+            expected.clear();
+        }
         else if (round % 5 == 4)
+        {
             learn().removeMapping("chip");
+            expected.erase("chip");
+        }
     }
     playing.store(false);
     audio.join();
     tick();
 
     EXPECT_EQ(learned, rounds);
+    std::map<juce::String, std::pair<int, int>> actual;
     for (const auto& mapping : learn().getMappings())
     {
+        // Only controllers the audio thread sent can have been learned.
         EXPECT_TRUE(mapping.channel >= 1 && mapping.channel <= 4) << mapping.paramID;
         EXPECT_TRUE(mapping.cc >= 20 && mapping.cc < 28) << mapping.paramID;
+        actual[mapping.paramID] = {mapping.channel, mapping.cc};
     }
-    for (const auto* id : ids)
-        EXPECT_TRUE(normalised(id) >= 0.0f && normalised(id) <= 1.0f) << id;
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(actual, expected);
+
+    // The table the audio thread reads still drives exactly those parameters.
+    int value = 10;
+    for (const auto& [id, controller] : expected)
+    {
+        send({{controller.first, controller.second, value}});
+        tick();
+        EXPECT_NEAR(normalised(id.toRawUTF8()), static_cast<float>(value) / 127.0f, 1e-3f) << id;
+        value += 20;
+    }
 }
 } // namespace

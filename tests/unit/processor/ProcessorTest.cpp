@@ -167,15 +167,39 @@ TEST(Processor, KeepsTheLastHostTempo)
 
 TEST(Processor, LeavesEmptyBuffersAlone)
 {
-    ProcessorHarness harness;
-    harness.prepare(48000.0, 512);
-    juce::MidiBuffer midi;
+    // Blocks without channels or without samples must not start the engine: had the first of
+    // them started it at MIX 0.2, the real audio that follows at MIX 1 would glide from 0.2
+    // instead of starting right at 1, and would differ from a processor that never saw them.
+    const auto input = trillix::test::sine(220.0, 48000.0, 2048, 0.4f);
+    const auto render = [&input](bool emptyBlocksFirst)
+    {
+        ProcessorHarness harness;
+        harness.prepare(48000.0, 512);
+        if (emptyBlocksFirst)
+        {
+            harness.set("mix", 0.2f);
+            juce::MidiBuffer midi;
+            juce::AudioBuffer<float> noChannels(0, 512);
+            harness.processor().processBlock(noChannels, midi);
+            EXPECT_EQ(noChannels.getNumChannels(), 0);
+            EXPECT_EQ(noChannels.getNumSamples(), 512);
 
-    juce::AudioBuffer<float> noChannels(0, 512);
-    harness.processor().processBlock(noChannels, midi);
+            juce::AudioBuffer<float> noSamples(2, 0);
+            harness.processor().processBlock(noSamples, midi);
+            EXPECT_EQ(noSamples.getNumChannels(), 2);
+            EXPECT_EQ(noSamples.getNumSamples(), 0);
+        }
+        harness.set("mix", 1.0f);
+        auto buffer = trillix::test::toBuffer(input, 2);
+        harness.process(buffer);
+        return buffer;
+    };
 
-    juce::AudioBuffer<float> noSamples(2, 0);
-    harness.processor().processBlock(noSamples, midi);
-    SUCCEED();
+    const auto untouched = render(false);
+    const auto afterEmptyBlocks = render(true);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < untouched.getNumSamples(); ++i)
+            ASSERT_EQ(afterEmptyBlocks.getSample(channel, i), untouched.getSample(channel, i))
+                << "channel " << channel << ", sample " << i;
 }
 } // namespace

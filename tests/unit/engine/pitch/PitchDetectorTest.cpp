@@ -91,8 +91,15 @@ TEST(PitchDetector, Square220HzAt48kHz)
     EXPECT_GT(fundamental.periodicity, 0.99f);
     EXPECT_NEAR(detector.frequency(), 220.0f, 0.1f);
 
+    // After the first window, one detection per half window (800 samples) of the remaining
+    // 9600 - 1818 samples or more: at least 9, and each on the pitch.
+    int detections = 0;
     while (untilDetection(detector, signal, position) > 0)
+    {
+        ++detections;
         EXPECT_NEAR(detector.frequency(), 220.0f, 0.1f);
+    }
+    EXPECT_GE(detections, 9);
 }
 
 TEST(PitchDetector, FindsSquaresAndSinesAcrossRatesAndRange)

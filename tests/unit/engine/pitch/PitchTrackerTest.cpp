@@ -1,4 +1,5 @@
 #include "engine/pitch/PitchTracker.h"
+#include "DemoPhrase.h"
 #include "support/Signals.h"
 #include "support/SungMelody.h"
 
@@ -118,9 +119,9 @@ TEST(PitchTracker, PitchReturnsAfterANoisyStretchWithinTheNote)
     const auto& note = melody.notes.front();
     const int noiseStart = note.start + 19200;
     const int noiseEnd = noiseStart + 9600;
-    trillix::test::NoiseSource noise(7);
+    trillix::render::NoiseSource noise(7);
     for (int i = noiseStart; i < noiseEnd; ++i)
-        signal[static_cast<std::size_t>(i)] += 0.6f * noise.next();
+        signal[static_cast<std::size_t>(i)] += 0.6f * static_cast<float>(noise.next());
 
     const auto reports = track(signal);
     int reportedInNoise = 0, blocksInNoise = 0;

@@ -13,11 +13,14 @@ using trillix::test::Stereo;
 
 using fennick::units::fx_Decimator::Decimator;
 
-std::vector<float> ramp(int numSamples, float step)
+// From -0.5 + 1/1024 upwards in steps of 1/512: half a step off every quantiser threshold, so
+// a bit count a hair away from whole (a float depth such as 1/15) still quantises every frame
+// to the level a whole one would.
+std::vector<float> ramp(int numSamples)
 {
     std::vector<float> signal;
     for (int i = 0; i < numSamples; ++i)
-        signal.push_back(static_cast<float>(i) * step - 0.5f);
+        signal.push_back(static_cast<float>(i) / 512.0f - 0.5f + 1.0f / 1024.0f);
     return signal;
 }
 
@@ -34,9 +37,9 @@ Stereo<double> settled(fennick::units::Effect& unit, const std::vector<float>& i
 TEST(Decimator, FullRateAt44100IsTheMeanOfTheLastTwoQuantisedInputs)
 {
     // Rate 1 at 44.1 kHz wraps the hold phase on every frame, so it stays at exactly 1, and each
-    // output is the mean of the quantised levels of frames i and i - 1. The input ramps from -0.5
-    // in steps of 1/512. The levels per frame were worked out by hand from floor(x * 2^bits +
-    // 0.5 / 2^bits) / 2^bits, as the frames at which each step is reached:
+    // output is the mean of the quantised levels of frames i and i - 1. The input ramps from
+    // -0.5 + 1/1024 in steps of 1/512. The levels per frame were worked out by hand from
+    // floor(x * 2^bits + 0.5 / 2^bits) / 2^bits, as the frames at which each step is reached:
     struct Case
     {
         float depthValue;
@@ -48,10 +51,11 @@ TEST(Decimator, FullRateAt44100IsTheMeanOfTheLastTwoQuantisedInputs)
         {0.0f, {{0, -0.5}, {192, 0.0}, {448, 0.5}}, nullptr},
         // 2 bits: steps of 0.25, crossed where 4x + 0.125 is whole.
         {1.0f / 15.0f, {{0, -0.5}, {112, -0.25}, {240, 0.0}, {368, 0.25}, {496, 0.5}}, nullptr},
-        // 7 bits: a step of 1/128 every fourth frame (the 1/256 offset never reaches the next one).
+        // 7 bits: a step of 1/128 every fourth frame (1/1024 and the 1/256 offset never reach the
+        // next one).
         {0.4f, {}, [](int frame) { return (frame / 4) / 128.0 - 0.5; }},
-        // 16 bits: every input frame is already on the grid.
-        {1.0f, {}, [](int frame) { return frame / 512.0 - 0.5; }},
+        // 16 bits: every input frame is already on the grid (1/1024 is 64 steps of 2^-16).
+        {1.0f, {}, [](int frame) { return frame / 512.0 - 0.5 + 1.0 / 1024.0; }},
     };
     for (const auto& c : cases)
     {
@@ -67,10 +71,11 @@ TEST(Decimator, FullRateAt44100IsTheMeanOfTheLastTwoQuantisedInputs)
         };
         const auto unit = makeUnit("Decimator", "crunch", 44100.0,
                                    {{Decimator::rate, 1.0f}, {Decimator::depth, c.depthValue}});
-        const auto input = ramp(512, 1.0f / 512.0f);
+        const auto input = ramp(512);
         const auto output = settled(*unit, input);
         for (int i = 1; i < 512; ++i)
-            ASSERT_NEAR(output.left[static_cast<std::size_t>(i)], (levelAt(i) + levelAt(i - 1)) / 2.0, 1e-9)
+            // 1e-7: the levels themselves are off by a few 1e-8 where the bit count is.
+            ASSERT_NEAR(output.left[static_cast<std::size_t>(i)], (levelAt(i) + levelAt(i - 1)) / 2.0, 1e-7)
                 << "depth " << c.depthValue << ", frame " << i;
     }
 }

@@ -17,13 +17,16 @@ for name in "${targets[@]}"; do
     minimal="$build_dir/fuzz-minimal/$name"
     rm -rf "$minimal"
     mkdir -p "$minimal"
-    "$build_dir/tests/fuzz/trillix_fuzz_$name" -merge=1 -use_value_profile=1 \
-        -dict="$fuzz_data/tovalin.dict" "$minimal" "$corpus" >"$build_dir/fuzz-minimise-$name.log" 2>&1
+    # Coverage edges alone decide (no value profile), which keeps the corpus small.
+    "$build_dir/tests/fuzz/trillix_fuzz_$name" -merge=1 -dict="$fuzz_data/tovalin.dict" \
+        "$minimal" "$corpus" >"$build_dir/fuzz-minimise-$name.log" 2>&1
     # Seeds written by hand keep their names; the merge names its picks by their hash.
     before=$(find "$corpus" -type f | wc -l)
     for input in "$corpus"/*; do
         hash=$(sha1sum "$input" | cut -d' ' -f1)
-        [[ -f "$minimal/$hash" ]] && mv "$minimal/$hash" "$minimal/$(basename "$input")"
+        if [[ -f "$minimal/$hash" && "$hash" != "$(basename "$input")" ]]; then
+            mv "$minimal/$hash" "$minimal/$(basename "$input")"
+        fi
     done
     rm -rf "$corpus"
     mv "$minimal" "$corpus"

@@ -38,7 +38,8 @@ for name in "${targets[@]}"; do
     if "$fuzzer" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
         -artifact_prefix="$findings/" "$found" "$corpus"; then
         before=$(find "$corpus" -type f | wc -l)
-        "$fuzzer" "${options[@]}" -merge=1 "$corpus" "$found" >"$build_dir/fuzz-merge-$name.log" 2>&1
+        # Only inputs that reach new edges join the repository's corpus (no value profile here).
+        "$fuzzer" -merge=1 -dict="$fuzz_data/tovalin.dict" "$corpus" "$found" >"$build_dir/fuzz-merge-$name.log" 2>&1
         echo "== $name: corpus $before -> $(find "$corpus" -type f | wc -l) inputs"
     else
         failed+=("$name")

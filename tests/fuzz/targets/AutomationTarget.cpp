@@ -122,6 +122,14 @@ std::string describeSample(int block, int channel, int index, float value)
 }
 } // namespace
 
+AutomationTarget::AutomationTarget()
+{
+    // One processor made and dropped here, while the target is built, brings the framework's
+    // timer thread and shutdown list to life before the fuzzer registers its exit handler, so
+    // they are still there when that handler shuts the framework down.
+    const TOVAProcessor firstOfItsKind;
+}
+
 std::optional<std::string> AutomationTarget::run(const std::uint8_t* data, std::size_t size)
 {
     ByteReader input(data, size);

@@ -17,6 +17,8 @@ namespace trillix::fuzz
 class AutomationTarget final : public FuzzTarget
 {
 public:
+    AutomationTarget();
+
     std::optional<std::string> run(const std::uint8_t* data, std::size_t size) override;
 };
 } // namespace trillix::fuzz

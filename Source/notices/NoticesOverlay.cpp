@@ -42,12 +42,14 @@ void Overlay::open()
 void Overlay::dismiss()
 {
     setVisible(false);
-    juce::MessageManager::callAsync([overlay = juce::WeakReference<Overlay>(this)] {
-        if (overlay == nullptr || overlay->isVisible())
-            return;
-        overlay->text.reset();
-        overlay->close.reset();
-    });
+    juce::MessageManager::callAsync(
+        [overlay = juce::WeakReference<Overlay>(this)]
+        {
+            if (overlay == nullptr || overlay->isVisible())
+                return;
+            overlay->text.reset();
+            overlay->close.reset();
+        });
 }
 
 void Overlay::createChildren()
@@ -128,7 +130,8 @@ bool Overlay::keyPressed(const juce::KeyPress& key)
 void addMenuItem(juce::PopupMenu& menu, Overlay& overlay)
 {
     menu.addItem(juce::String(juce::CharPointer_UTF8("Third-party notices\xe2\x80\xa6")),
-                 [target = juce::WeakReference<Overlay>(&overlay)] {
+                 [target = juce::WeakReference<Overlay>(&overlay)]
+                 {
                      if (target != nullptr)
                          target->open();
                  });

@@ -54,10 +54,12 @@ juce::Point<float> LogoView::logoOrigin() const
 vaziv::Layout LogoView::layout() const
 {
     vaziv::Layout result;
-    result.texts.push_back({subtitle.toUpperCase(), fonts.get(true, 12.0f, 0.18f),
-                            {300.0f - static_cast<float>(getX()), 126.0f - static_cast<float>(getY()), 360.0f, 16.0f},
-                            juce::Justification::centred,
-                            vaziv::Palette::get().text.withAlpha(0.78f)});
+    result.texts.push_back(
+        {subtitle.toUpperCase(),
+         fonts.get(true, 12.0f, 0.18f),
+         {300.0f - static_cast<float>(getX()), 126.0f - static_cast<float>(getY()), 360.0f, 16.0f},
+         juce::Justification::centred,
+         vaziv::Palette::get().text.withAlpha(0.78f)});
     return result;
 }
 
@@ -80,7 +82,8 @@ void LogoView::paint(juce::Graphics& g)
 
 int LogoView::cachedFrameCount() const
 {
-    return static_cast<int>(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.isValid(); }));
+    return static_cast<int>(
+        std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.isValid(); }));
 }
 
 void LogoView::build(float scale)
@@ -97,7 +100,8 @@ void LogoView::build(float scale)
         g.addTransform(juce::AffineTransform::scale(scale));
         art.draw(g, getPosition().toFloat());
 
-        g.addTransform(juce::AffineTransform::scale(230.4f, 75.6f).translated(origin + juce::Point<float>(180.0f, 44.64f)));
+        g.addTransform(juce::AffineTransform::scale(230.4f, 75.6f)
+                           .translated(origin + juce::Point<float>(180.0f, 44.64f)));
         juce::ColourGradient shadow(juce::Colours::black.withAlpha(0.6f), {0.0f, 0.0f},
                                     juce::Colours::black.withAlpha(0.0f), {0.5f, 0.0f}, true);
         shadow.addColour(0.6, juce::Colours::black.withAlpha(0.42f));
@@ -118,7 +122,8 @@ void LogoView::build(float scale)
             .createStrokedPath(outline, placed);
         g.setColour(accent.withAlpha(0.5f));
         g.fillPath(outline);
-        glow = small.rescaled(juce::jmax(1, width), juce::jmax(1, height), juce::Graphics::highResamplingQuality);
+        glow = small.rescaled(juce::jmax(1, width), juce::jmax(1, height),
+                              juce::Graphics::highResamplingQuality);
     }
 
     for (auto& frame : frames)
@@ -156,8 +161,8 @@ void LogoView::drawLetters(juce::Graphics& g, juce::Point<float> origin) const
         g.fillPath(moved(letters, origin + juce::Point<float>(-0.4f, -0.5f)));
 
         const auto face = moved(letters, origin);
-        juce::ColourGradient chrome(juce::Colours::white, 0.0f, origin.y + capTop, juce::Colour(0xFFDFE4EA), 0.0f,
-                                    origin.y + baseline, false);
+        juce::ColourGradient chrome(juce::Colours::white, 0.0f, origin.y + capTop, juce::Colour(0xFFDFE4EA),
+                                    0.0f, origin.y + baseline, false);
         chrome.addColour(0.46, juce::Colour(0xFFD3D8DF));
         chrome.addColour(0.52, juce::Colour(0xFF9AA3AE));
         chrome.addColour(0.72, juce::Colour(0xFFB4BCC6));
@@ -167,7 +172,8 @@ void LogoView::drawLetters(juce::Graphics& g, juce::Point<float> origin) const
         // A green foot along the bottom of the letters, as if lit from the glow below.
         g.reduceClipRegion(face);
         juce::ColourGradient foot(accent.withAlpha(0.0f), 0.0f, origin.y + baseline - footHeight,
-                                  accent.withAlpha(static_cast<juce::uint8>(0x55)), 0.0f, origin.y + baseline, false);
+                                  accent.withAlpha(static_cast<juce::uint8>(0x55)), 0.0f, origin.y + baseline,
+                                  false);
         g.setGradientFill(foot);
         g.fillRect(origin.x, origin.y + baseline - footHeight, 360.0f, footHeight);
     }

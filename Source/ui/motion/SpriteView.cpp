@@ -40,12 +40,14 @@ void SpriteView::paint(juce::Graphics& g)
 
 int SpriteView::cachedFrameCount() const
 {
-    return static_cast<int>(std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.isValid(); }));
+    return static_cast<int>(
+        std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.isValid(); }));
 }
 
 juce::Image SpriteView::renderFrame(int step, float scale)
 {
-    juce::Image frame(juce::Image::RGB, juce::jmax(1, juce::roundToInt(static_cast<float>(getWidth()) * scale)),
+    juce::Image frame(juce::Image::RGB,
+                      juce::jmax(1, juce::roundToInt(static_cast<float>(getWidth()) * scale)),
                       juce::jmax(1, juce::roundToInt(static_cast<float>(getHeight()) * scale)), true);
     juce::Graphics g(frame);
     g.addTransform(juce::AffineTransform::scale(scale));

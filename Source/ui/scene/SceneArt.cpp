@@ -63,8 +63,9 @@ void SceneArt::Scaled::draw(juce::Graphics& g, juce::Point<float> origin, float 
     const auto factor = static_cast<float>(picture.getWidth()) / place.getWidth();
 
     juce::Graphics::ScopedSaveState state(g);
-    g.setImageResamplingQuality(std::abs(factor - scale) < sameScale ? juce::Graphics::lowResamplingQuality
-                                                                      : juce::Graphics::mediumResamplingQuality);
+    g.setImageResamplingQuality(std::abs(factor - scale) < sameScale
+                                    ? juce::Graphics::lowResamplingQuality
+                                    : juce::Graphics::mediumResamplingQuality);
     g.setOpacity(juce::jlimit(0.0f, 1.0f, opacity));
     g.drawImageTransformed(picture, juce::AffineTransform::scale(1.0f / factor)
                                         .translated(place.getX() - origin.x, place.getY() - origin.y));
@@ -110,8 +111,8 @@ juce::Image SceneArt::withMask(const juce::Image& colour, const juce::Image& mas
 
     for (int y = 0; y < result.getHeight(); ++y)
         for (int x = 0; x < result.getWidth(); ++x)
-            target.setPixelColour(x, y,
-                                  source.getPixelColour(x, y).withAlpha(alpha.getPixelColour(x, y).getBrightness()));
+            target.setPixelColour(
+                x, y, source.getPixelColour(x, y).withAlpha(alpha.getPixelColour(x, y).getBrightness()));
     return result;
 }
 
@@ -129,8 +130,9 @@ void SceneArt::drawFallback(juce::Graphics& g, juce::Point<float> origin) const
 {
     const auto place = scene.place.translated(-origin.x, -origin.y);
     juce::ColourGradient gradient(accent.withMultipliedBrightness(0.34f).withMultipliedSaturation(0.85f),
-                                  juce::Point<float>(480.0f, 120.0f + 40.0f) - origin, juce::Colour(0xFF07060A),
-                                  juce::Point<float>(0.0f, 504.0f + 40.0f) - origin, true);
+                                  juce::Point<float>(480.0f, 120.0f + 40.0f) - origin,
+                                  juce::Colour(0xFF07060A), juce::Point<float>(0.0f, 504.0f + 40.0f) - origin,
+                                  true);
     gradient.addColour(0.55, accent.withMultipliedBrightness(0.12f));
     g.setGradientFill(gradient);
     g.fillRect(place);
@@ -142,10 +144,11 @@ void SceneArt::drawShades(juce::Graphics& g, juce::Point<float> origin) const
     {
         const juce::Point<float> centre(shade.x - origin.x, shade.y - origin.y);
         juce::ColourGradient gradient(juce::Colours::black.withAlpha(0.55f), centre,
-                                      juce::Colours::black.withAlpha(0.0f), centre.translated(shade.radius, 0.0f),
-                                      true);
+                                      juce::Colours::black.withAlpha(0.0f),
+                                      centre.translated(shade.radius, 0.0f), true);
         gradient.addColour(0.6, juce::Colours::black.withAlpha(0.32f));
         g.setGradientFill(gradient);
-        g.fillEllipse(centre.x - shade.radius, centre.y - shade.radius, shade.radius * 2.0f, shade.radius * 2.0f);
+        g.fillEllipse(centre.x - shade.radius, centre.y - shade.radius, shade.radius * 2.0f,
+                      shade.radius * 2.0f);
     }
 }

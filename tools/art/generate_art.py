@@ -621,6 +621,7 @@ def write_logo_header(paths: dict[str, str]) -> None:
         "// Written by tools/art/generate_art.py; edit the generator, not this file.",
         "#pragma once",
         "",
+        "// clang-format off",
         "namespace motion::logoArtwork",
         "{",
         "// The product name's letters (counters wound the other way), y from 17 to 51.",
@@ -630,6 +631,7 @@ def write_logo_header(paths: dict[str, str]) -> None:
         "// Eight small squares in a row, cut out of the letters.",
         f'inline constexpr const char* bits = "{paths["bits"]}";',
         "} // namespace motion::logoArtwork",
+        "// clang-format on",
         "",
     ]
     LOGO_HEADER.parent.mkdir(parents=True, exist_ok=True)

@@ -1,6 +1,7 @@
 // Written by tools/art/generate_art.py; edit the generator, not this file.
 #pragma once
 
+// clang-format off
 namespace motion::logoArtwork
 {
 // The product name's letters (counters wound the other way), y from 17 to 51.
@@ -10,3 +11,4 @@ inline constexpr const char* accentSquare = "M348 43 L356 43 L356 51 L348 51Z";
 // Eight small squares in a row, cut out of the letters.
 inline constexpr const char* bits = "M27 32 L31 32 L31 36 L27 36Z M69 32 L73 32 L73 36 L69 36Z M91 32 L95 32 L95 36 L91 36Z M133 32 L137 32 L137 36 L133 36Z M153 32 L157 32 L157 36 L153 36Z M209 32 L213 32 L213 36 L209 36Z M265 32 L269 32 L269 36 L265 36Z M309 32 L313 32 L313 36 L309 36Z";
 } // namespace motion::logoArtwork
+// clang-format on

@@ -9,8 +9,8 @@ build_dir="${TRILLIX_BUILD_DIR:-build/release}"
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 cmake --build "$build_dir" --target widget_gallery
 
-gallery="$build_dir/tools/widget-gallery/widget-gallery"
+gallery=(scripts/headless.sh "$build_dir/tools/widget-gallery/widget-gallery")
 rm -f tests/golden/reference/*.png
-"$gallery" tests/golden/reference
+"${gallery[@]}" tests/golden/reference
 rm -f docs/widgets/*.png
-"$gallery" docs/widgets --scales 1,2
+"${gallery[@]}" docs/widgets --scales 1,2

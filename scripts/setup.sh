@@ -15,7 +15,7 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # looking at and listening to the result
-    xvfb xauth imagemagick sox
+    xvfb xauth x11-utils imagemagick sox
     # drawing the artwork (tools/art) and listing what the binaries load (tools/notices)
     python3-numpy python3-pil
 )

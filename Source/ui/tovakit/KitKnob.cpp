@@ -68,7 +68,7 @@ sparkkit::Layout KitKnob::layoutFor(sparkkit::State drawState) const
 
 void KitKnob::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
-    const double now = juce::Time::getMillisecondCounterHiRes();
+    const double now = clock();
     const bool continuesBurst = undoHistory != nullptr && now - lastWheelMs < wheelBurstGapMs;
     lastWheelMs = now;
     // The first step of a burst makes its undo step as usual; the rest join it.

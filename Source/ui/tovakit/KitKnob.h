@@ -22,6 +22,9 @@ public:
 
     void setUndoHistory(tova::UndoHistory* history) { undoHistory = history; }
 
+    // The millisecond clock that spaces wheel steps; replaceable so a test can step time.
+    std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
+
     // The compact layout of a small knob: name above, value below.
     sparkkit::Layout kitLayout() const;
     sparkkit::Layout layoutFor(sparkkit::State drawState) const override;

@@ -8,6 +8,12 @@ namespace vaziv
 {
 namespace
 {
+// Menu metrics round halves away from zero (4.5 px becomes 5), as plain rounding does.
+int rounded(float value)
+{
+    return static_cast<int>(std::lround(value));
+}
+
 juce::Rectangle<float> nonNegative(float x, float y, float w, float h)
 {
     return {x, y, juce::jmax(w, 0.0f), juce::jmax(h, 0.0f)};
@@ -266,26 +272,26 @@ void LookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool isSep
     if (isSeparator)
     {
         idealWidth = 50;
-        idealHeight = juce::roundToInt(9.0f * s);
+        idealHeight = rounded(9.0f * s);
     }
     else if (standardMenuItemHeight < 0)
     {
         // The framework asks for section headers with a negative height and then enlarges the
         // answer by half its height and a quarter of its width.
-        idealHeight = juce::roundToInt(24.0f * s * 2.0f / 3.0f);
-        idealWidth = juce::roundToInt(
-            (30.0f * s + sectionHeaderFont().getStringWidthFloat(text.toUpperCase())) * 0.8f);
+        idealHeight = rounded(24.0f * s * 2.0f / 3.0f);
+        idealWidth =
+            rounded((30.0f * s + sectionHeaderFont().getStringWidthFloat(text.toUpperCase())) * 0.8f);
     }
     else
     {
-        idealHeight = juce::roundToInt(28.0f * s);
-        idealWidth = juce::roundToInt(70.0f * s + fonts.get(true, 15.0f * s).getStringWidthFloat(text));
+        idealHeight = rounded(28.0f * s);
+        idealWidth = rounded(70.0f * s + fonts.get(true, 15.0f * s).getStringWidthFloat(text));
     }
 }
 
 int LookAndFeel::getPopupMenuBorderSize()
 {
-    return juce::roundToInt(6.0f * scale);
+    return rounded(6.0f * scale);
 }
 
 juce::Font LookAndFeel::getLabelFont(juce::Label& label)

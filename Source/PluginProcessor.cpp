@@ -58,7 +58,7 @@ TOVAProcessor::TOVAProcessor()
     undoHistory.applyTag = [this](const juce::String& tag) { applyPresetTag(tag); };
 
     parameters.addParameterListener(TOVAParams::live, this);
-    startTimerHz(latencyPollHz);
+    startTimerHz(messagePollHz);
 }
 
 TOVAProcessor::~TOVAProcessor()
@@ -171,6 +171,8 @@ void TOVAProcessor::timerCallback()
 {
     if (latencyChangePending.exchange(false))
         updateLatency();
+    if (const auto program = pendingProgram.exchange(noProgram); program != noProgram)
+        loadProgram(program);
 }
 
 juce::AudioProcessorEditor* TOVAProcessor::createEditor()
@@ -201,9 +203,24 @@ void TOVAProcessor::setCurrentProgram(int index)
     if (!isProgramIndex(index))
         return;
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        undoHistory.checkpoint();
+    // A VST3 host sends its program parameter inside the process call, and the format wrapper
+    // does not pass on to the host any parameter set while it delivers one of the host's own:
+    // values set right here would reach the sound but never the host's view of them. On the
+    // audio thread, the preset's gestures and listeners would also allocate and lock. The
+    // message thread loads it instead, where the host hears of every value.
+    if (!juce::MessageManager::existsAndIsCurrentThread())
+    {
+        pendingProgram.store(index);
+        return;
+    }
 
+    pendingProgram.store(noProgram);
+    loadProgram(index);
+}
+
+void TOVAProcessor::loadProgram(int index)
+{
+    undoHistory.checkpoint();
     const tova::UndoHistory::ScopedSuspend suspend(undoHistory);
     currentProgram.store(index);
     setUserPresetName({});

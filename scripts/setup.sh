@@ -16,6 +16,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # looking at and listening to the result
     xvfb xauth imagemagick sox
+    # a real DAW for the session tests (headless through its Lua tool)
+    ardour
 )
 
 if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then

@@ -99,6 +99,8 @@ private:
     void captureHostTempo();
     void requestLatencyUpdate();
     void loadProgram(int index);
+    bool onMessageThread() const;
+    void noteMessageThread();
     juce::ValueTree stateWithProgram();
     void announceRestoredValues();
     static bool isProgramIndex(int index);
@@ -112,6 +114,7 @@ private:
     std::atomic<int> currentProgram{0};
     static constexpr int noProgram = -1;
     std::atomic<int> pendingProgram{noProgram};
+    std::atomic<juce::Thread::ThreadID> messageThread{nullptr};
     tova::UndoHistory undoHistory{*this, undoDepth};
     MidiLearnManager midiLearn{parameters};
     tova::CompareSlots compare;

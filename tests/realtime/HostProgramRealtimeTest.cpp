@@ -13,6 +13,7 @@ TEST(AudioThread, AProgramChosenByTheHostOnTheAudioThreadNeverAllocatesOrLocks)
 {
     trillix::test::ProcessorHarness harness;
     harness.prepare(48000.0, 64);
+    ASSERT_EQ(harness.processor().getNumPrograms(), 15); // what every host asks when it loads a plug-in
 
     trillix::test::RealtimeViolations seen;
     std::thread audio(

@@ -10,6 +10,9 @@ local dir = os.getenv ("TRILLIX_SESSION_DIR")
 local kind = os.getenv ("TRILLIX_PLUGIN_TYPE")
 local id = os.getenv ("TRILLIX_PLUGIN_ID")
 local exports = tonumber (os.getenv ("TRILLIX_EXPORTS") or "3")
+-- "create" builds, exports, edits and saves; "reopen" loads the saved session and reads back.
+-- Two runs of the tool, because it sometimes crashes by itself while closing a session.
+local phase = os.getenv ("TRILLIX_PHASE") or "create"
 local name = "trillix"
 local rate = 48000
 local wavAtSessionRate = "75969a1c-3133-4694-864b-a1fa50e43348"
@@ -46,6 +49,8 @@ local function controls (proc)
 end
 
 AudioEngine:set_backend ("None (Dummy)", "", "")
+
+if phase == "create" then
 local session = create_session (dir, name, rate)
 assert (session, "no session")
 
@@ -57,11 +62,7 @@ track:add_processor_by_index (sine, 0, nil, true)
 
 local pluginType = kind == "VST3" and ARDOUR.PluginType.VST3 or ARDOUR.PluginType.LV2
 local plugin = ARDOUR.LuaAPI.new_plugin (Session, id, pluginType, "")
-if plugin:isnil () then
-	report ("loaded", "no")
-	close_session ()
-	return
-end
+assert (not plugin:isnil (), "Ardour could not load the plug-in")
 track:add_processor_by_index (plugin, 1, nil, true)
 report ("loaded", "yes")
 
@@ -90,8 +91,10 @@ end
 -- Ardour hands the values to the plug-in in its next cycles; the saved state is the plug-in's.
 ARDOUR.LuaAPI.usleep (1000000)
 Session:save_state ("", false, false, false, false, false)
+report ("saved", "yes")
 close_session ()
 
+else
 load_session (dir, name)
 -- The plug-in tells Ardour its restored values from its audio callback: let a few cycles run.
 ARDOUR.LuaAPI.usleep (1000000)
@@ -109,3 +112,4 @@ else
 	end
 end
 close_session ()
+end

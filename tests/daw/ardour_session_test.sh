@@ -52,8 +52,10 @@ echo "renderer: $reference dBFS"
 
 run_session() { # run_session KIND ID
     local kind=$1 id=$2 dir="$work/session-$1"
-    TRILLIX_SESSION_DIR="$dir" TRILLIX_PLUGIN_TYPE="$kind" TRILLIX_PLUGIN_ID="$id" TRILLIX_EXPORTS=4 \
-        timeout 600 ardour7-lua "$here/ardour_session.lua" >"$work/$kind.log" 2>&1 || true
+    for phase in create reopen; do
+        TRILLIX_PHASE=$phase TRILLIX_SESSION_DIR="$dir" TRILLIX_PLUGIN_TYPE="$kind" TRILLIX_PLUGIN_ID="$id" \
+            TRILLIX_EXPORTS=4 timeout 600 ardour7-lua "$here/ardour_session.lua" >>"$work/$kind.log" 2>&1 || true
+    done
     # Ardour's headless tool sometimes aborts by itself while exiting; the files are judged.
     local results
     results=$(grep '^RESULT ' "$work/$kind.log" || true)

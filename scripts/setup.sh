@@ -15,7 +15,7 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # looking at and listening to the result
-    xvfb xauth imagemagick sox
+    xvfb xauth x11-utils imagemagick sox
     # a real DAW for the session tests (headless through its Lua tool)
     ardour
 )

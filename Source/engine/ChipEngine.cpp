@@ -43,6 +43,9 @@ float largestMagnitude(const float* samples, int n)
 
 } // namespace
 
+// The follower learns once per grid cell.
+static_assert(LevelFollower::blockLength == ChipEngine::subBlockSize);
+
 ChipEngine::ChipEngine() = default;
 
 int ChipEngine::unitParametersSent() const

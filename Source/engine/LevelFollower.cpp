@@ -24,16 +24,6 @@ void LevelFollower::reset()
     gain = 1.0f;
 }
 
-// Power beyond the level at which the gain reaches its floor changes nothing the gain could do,
-// so one sub-block teaches at most that much. Let in unbounded, a single burst (a click, a host
-// handing over garbage) would lift the averages so far that the real signal afterwards counts
-// as a quiet passage, teaches nothing, and the gain stays wrong for good.
-double LevelFollower::learnable(double meanSquare)
-{
-    constexpr double loudestUseful = 0.33573761424295; // -4.74 dB: target level plus the most cut
-    return std::min(meanSquare, loudestUseful);
-}
-
 // The follower learns from every blockLength samples counted from reset, whatever pieces the
 // calls bring them in, so the gain moves at the same samples at any host block size.
 float LevelFollower::process(const float* input, int numSamples)
@@ -62,7 +52,7 @@ void LevelFollower::learn(double meanSquare)
     if (isSignal)
     {
         fastTime = std::min(0.4 * sampleRate, fastTime + n);
-        fastMeanSquare += (n / fastTime) * (learnable(meanSquare) - fastMeanSquare);
+        fastMeanSquare += (n / fastTime) * (meanSquare - fastMeanSquare);
 
         const bool fastIsSettled = fastTime >= 0.1 * sampleRate && fastMeanSquare > 1e-6;
         if (fastIsSettled && (slowTime == 0.0 || fastMeanSquare > 0.1 * slowMeanSquare))

@@ -21,7 +21,6 @@ public:
     float process(const float* input, int numSamples);
 
 private:
-    static double learnable(double meanSquare);
     void learn(double meanSquare);
 
     StateVariableTpt sidechain;

@@ -100,7 +100,7 @@ load_session (dir, name)
 ARDOUR.LuaAPI.usleep (1000000)
 report ("engine", AudioEngine:running ())
 local reopened = Session:route_by_name ("Voice")
-local again = pluginOf (reopened)
+local again = (reopened ~= nil and not reopened:isnil ()) and pluginOf (reopened) or nil
 if again == nil then
 	report ("reopened", "no")
 else

@@ -51,65 +51,65 @@ end
 AudioEngine:set_backend ("None (Dummy)", "", "")
 
 if phase == "create" then
-local session = create_session (dir, name, rate)
-assert (session, "no session")
+	local session = create_session (dir, name, rate)
+	assert (session, "no session")
 
-local track = Session:new_audio_track (2, 2, nil, 1, "Voice", -1, ARDOUR.TrackMode.Normal, true):front ()
-local sine = ARDOUR.LuaAPI.new_luaproc (Session, "SinGen")
-ARDOUR.LuaAPI.set_processor_param (sine, 0, 440)
-ARDOUR.LuaAPI.set_processor_param (sine, 1, -6)
-track:add_processor_by_index (sine, 0, nil, true)
+	local track = Session:new_audio_track (2, 2, nil, 1, "Voice", -1, ARDOUR.TrackMode.Normal, true):front ()
+	local sine = ARDOUR.LuaAPI.new_luaproc (Session, "SinGen")
+	ARDOUR.LuaAPI.set_processor_param (sine, 0, 440)
+	ARDOUR.LuaAPI.set_processor_param (sine, 1, -6)
+	track:add_processor_by_index (sine, 0, nil, true)
 
-local pluginType = kind == "VST3" and ARDOUR.PluginType.VST3 or ARDOUR.PluginType.LV2
-local plugin = ARDOUR.LuaAPI.new_plugin (Session, id, pluginType, "")
-assert (not plugin:isnil (), "Ardour could not load the plug-in")
-track:add_processor_by_index (plugin, 1, nil, true)
-report ("loaded", "yes")
+	local pluginType = kind == "VST3" and ARDOUR.PluginType.VST3 or ARDOUR.PluginType.LV2
+	local plugin = ARDOUR.LuaAPI.new_plugin (Session, id, pluginType, "")
+	assert (not plugin:isnil (), "Ardour could not load the plug-in")
+	track:add_processor_by_index (plugin, 1, nil, true)
+	report ("loaded", "yes")
 
-local count = 0
-for parameterName, _ in pairs (controls (plugin)) do
-	count = count + 1
-	report ("parameter", parameterName)
-end
-report ("parameters", count)
-
-Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
-for run = 1, exports do
-	local export = Session:simple_export ()
-	export:set_name ("export" .. run)
-	export:set_folder (dir .. "/exports")
-	export:set_range (0, 3 * rate)
-	export:set_preset (wavAtSessionRate)
-	report ("export" .. run, export:run_export () and "done" or "failed")
-end
-
-local set = controls (pluginOf (track))
-for param, value in pairs (edits) do
-	set[param]:set_value (value, PBD.GroupControlDisposition.NoGroup)
-	report ("set:" .. param, set[param]:get_value ())
-end
--- Ardour hands the values to the plug-in in its next cycles; the saved state is the plug-in's.
-ARDOUR.LuaAPI.usleep (1000000)
-Session:save_state ("", false, false, false, false, false)
-report ("saved", "yes")
-close_session ()
-
-else
-load_session (dir, name)
--- The plug-in tells Ardour its restored values from its audio callback: let a few cycles run.
-ARDOUR.LuaAPI.usleep (1000000)
-report ("engine", AudioEngine:running ())
-local reopened = Session:route_by_name ("Voice")
-local again = (reopened ~= nil and not reopened:isnil ()) and pluginOf (reopened) or nil
-if again == nil then
-	report ("reopened", "no")
-else
-	report ("reopened", "yes")
-	local read = controls (again)
-	for param, _ in pairs (edits) do
-		report ("value:" .. param, read[param] and read[param]:get_value () or "missing")
-		report ("wanted:" .. param, edits[param])
+	local count = 0
+	for parameterName, _ in pairs (controls (plugin)) do
+		count = count + 1
+		report ("parameter", parameterName)
 	end
-end
-close_session ()
+	report ("parameters", count)
+
+	Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+	for run = 1, exports do
+		local export = Session:simple_export ()
+		export:set_name ("export" .. run)
+		export:set_folder (dir .. "/exports")
+		export:set_range (0, 3 * rate)
+		export:set_preset (wavAtSessionRate)
+		report ("export" .. run, export:run_export () and "done" or "failed")
+	end
+
+	local set = controls (pluginOf (track))
+	for param, value in pairs (edits) do
+		set[param]:set_value (value, PBD.GroupControlDisposition.NoGroup)
+		report ("set:" .. param, set[param]:get_value ())
+	end
+	-- Ardour hands the values to the plug-in in its next cycles; the saved state is the plug-in's.
+	ARDOUR.LuaAPI.usleep (1000000)
+	Session:save_state ("", false, false, false, false, false)
+	report ("saved", "yes")
+	close_session ()
+
+else
+	load_session (dir, name)
+	-- The plug-in tells Ardour its restored values from its audio callback: let a few cycles run.
+	ARDOUR.LuaAPI.usleep (1000000)
+	report ("engine", AudioEngine:running ())
+	local reopened = Session:route_by_name ("Voice")
+	local again = (reopened ~= nil and not reopened:isnil ()) and pluginOf (reopened) or nil
+	if again == nil then
+		report ("reopened", "no")
+	else
+		report ("reopened", "yes")
+		local read = controls (again)
+		for param, _ in pairs (edits) do
+			report ("value:" .. param, read[param] and read[param]:get_value () or "missing")
+			report ("wanted:" .. param, edits[param])
+		end
+	end
+	close_session ()
 end

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace trillix::render
@@ -20,5 +21,12 @@ public:
 inline juce::String quoted(const juce::String& text)
 {
     return "\"" + text + "\"";
+}
+
+// The system's own words for an error number, to fit inside a sentence: "no space left on device".
+inline juce::String systemReason(int errorNumber)
+{
+    const juce::String text(std::strerror(errorNumber));
+    return text.substring(0, 1).toLowerCase() + text.substring(1);
 }
 } // namespace trillix::render

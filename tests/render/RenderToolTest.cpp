@@ -2,6 +2,7 @@
 #include "PluginProcessor.h"
 #include "PresetFile.h"
 #include "Presets.h"
+#include "RenderFixture.h"
 #include "ToolProcess.h"
 #include "support/Signals.h"
 #include "support/TempFolder.h"
@@ -21,64 +22,10 @@ using trillix::test::readAudioFile;
 using trillix::test::runTool;
 using trillix::test::ToolResult;
 using trillix::test::writeAudioFile;
+using namespace trillix::test::render;
 
 constexpr int latencyAt48k = 2880;  // 60 ms
 constexpr int latencyAt441k = 2646; // 60 ms
-
-// Every test works in a fresh folder of its own, removed afterwards.
-class RenderTool : public testing::Test
-{
-protected:
-    std::string path(const juce::String& name) const
-    {
-        return folder.getChildFile(name).getFullPathName().toStdString();
-    }
-
-    // Writes a signal to a file in the test folder and returns its path.
-    std::string input(const juce::String& name, const juce::AudioBuffer<float>& signal, double rate = 48000.0,
-                      int bits = 24) const
-    {
-        writeAudioFile(folder.getChildFile(name), signal, rate, bits);
-        return path(name);
-    }
-
-    ToolResult run(const std::vector<std::string>& arguments) const { return runTool(arguments, folder); }
-
-    // Names and contents of everything in the test folder.
-    std::map<juce::String, juce::MemoryBlock> snapshot() const
-    {
-        std::map<juce::String, juce::MemoryBlock> files;
-        for (const auto& entry : juce::RangedDirectoryIterator(
-                 folder, true, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
-        {
-            juce::MemoryBlock content;
-            entry.getFile().loadFileAsData(content);
-            files[entry.getFile().getRelativePathFrom(folder)] = content;
-        }
-        return files;
-    }
-
-    juce::StringArray hiddenFiles() const
-    {
-        juce::StringArray names;
-        for (const auto& entry : juce::RangedDirectoryIterator(folder, true, ".*", juce::File::findFiles))
-            names.add(entry.getFile().getFileName());
-        return names;
-    }
-
-    trillix::test::TempFolder temp;
-    juce::File folder{temp.path()};
-};
-
-juce::AudioBuffer<float> tone(int numChannels, int numSamples, double rate = 48000.0)
-{
-    auto buffer = trillix::test::toBuffer(trillix::test::sine(441.0, rate, numSamples, 0.25f), numChannels);
-    const auto noise = trillix::test::whiteNoise(numSamples, 0.05f, 7u);
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.addSample(channel, i, noise[static_cast<size_t>(i)] * static_cast<float>(channel + 1));
-    return buffer;
-}
 
 int loudestSample(const juce::AudioBuffer<float>& buffer, int channel)
 {
@@ -86,25 +33,6 @@ int loudestSample(const juce::AudioBuffer<float>& buffer, int channel)
     return static_cast<int>(std::max_element(samples, samples + buffer.getNumSamples(),
                                              [](float a, float b) { return std::abs(a) < std::abs(b); }) -
                             samples);
-}
-
-float largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b,
-                        float gainOfB = 1.0f)
-{
-    float largest = 0.0f;
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            largest =
-                std::max(largest, std::abs(a.getSample(channel, i) - gainOfB * b.getSample(channel, i)));
-    return largest;
-}
-
-std::string joined(const std::vector<std::string>& arguments)
-{
-    std::string text;
-    for (const auto& argument : arguments)
-        text += (text.empty() ? "" : " ") + argument;
-    return text;
 }
 
 // "<path>: 0.40 s, peak -6.0 dBFS, RMS -15.2 dBFS", one line.
@@ -162,14 +90,6 @@ struct ErrorCase
     std::vector<std::string> arguments; // "@" stands for the test folder
     std::string sentence;               // what the tool says, "@" again for the folder
 };
-
-std::string inFolder(std::string text, const juce::File& folder)
-{
-    const auto path = folder.getFullPathName().toStdString();
-    for (auto at = text.find('@'); at != std::string::npos; at = text.find('@', at + path.size()))
-        text.replace(at, 1, path);
-    return text;
-}
 
 // Every bad request ends with one sentence on the error stream, a failing exit code, nothing
 // on the standard output, and the folder exactly as it was: no output, no temporary file, an
@@ -468,12 +388,6 @@ TEST_F(RenderTool, WithoutAnInputItRendersTheDemoPhrase)
 
 namespace
 {
-juce::MemoryBlock contentOf(const juce::File& file)
-{
-    juce::MemoryBlock content;
-    file.loadFileAsData(content);
-    return content;
-}
 
 TEST_F(RenderTool, ListsTheFactoryPresetsByNumber)
 {

@@ -200,12 +200,12 @@ void RenderSession::refuseToOverwrite(const std::vector<Job>& jobs) const
             taken.push_back(job.output);
     if (taken.empty())
         return;
-    const auto more = taken.size() - 1;
-    throw RenderError(
-        "The folder " + quoted(jobs.front().output.getParentDirectory().getFullPathName()) +
-        " already holds " + quoted(taken.front().getFileName()) +
-        (more > 0 ? " and " + juce::String(static_cast<int>(more)) + " more of the files" : "") +
-        " this would write; add --overwrite to replace them.");
+    const auto more = static_cast<int>(taken.size()) - 1;
+    throw RenderError("The folder " + quoted(jobs.front().output.getParentDirectory().getFullPathName()) +
+                      " already holds " + quoted(taken.front().getFileName()) +
+                      (more > 0 ? " and " + juce::String(more) + (more == 1 ? " more file" : " more files")
+                                : juce::String(", a file")) +
+                      " that --all-presets would replace; add --overwrite to allow that.");
 }
 
 void RenderSession::prepareFolder(const juce::File& folder)

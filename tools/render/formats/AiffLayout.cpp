@@ -60,7 +60,7 @@ Common readCommon(const FileBytes& bytes, juce::int64 start, std::uint32_t size,
         if (type == "fl32" || type == "FL32")
             common.floatingPoint = true;
         else if (type != "NONE" && type != "twos" && type != "sowt")
-            throwUnsupportedEncoding(path, "AIFF-C", compressionName(bytes.printableTag(start + 18)));
+            throwUnsupportedEncoding(path, "an AIFF-C", compressionName(bytes.printableTag(start + 18)));
     }
     if (common.channels == 0)
         throwDamaged(path, "its COMM chunk says it has no channels");
@@ -70,7 +70,7 @@ Common readCommon(const FileBytes& bytes, juce::int64 start, std::uint32_t size,
         throwDamaged(path,
                      "its COMM chunk gives " + juce::String(common.bits) + "-bit floating point samples");
     if (common.bits != 8 && common.bits != 16 && common.bits != 24 && common.bits != 32)
-        throwUnreadableBitDepth(path, "AIFF", common.bits);
+        throwUnreadableBitDepth(path, "an AIFF", common.bits);
     return common;
 }
 } // namespace

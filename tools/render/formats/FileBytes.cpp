@@ -119,14 +119,14 @@ void throwShorterThanDeclared(const juce::String& path, juce::int64 declaredFram
 
 void throwUnreadableBitDepth(const juce::String& path, const juce::String& format, int bits)
 {
-    throw RenderError(path + " is a " + format + " file with " + juce::String(bits) +
+    throw RenderError(path + " is " + format + " file with " + juce::String(bits) +
                       "-bit samples, which this tool cannot read; convert it to 16, 24 or 32 bits first.");
 }
 
 void throwUnsupportedEncoding(const juce::String& path, const juce::String& format,
                               const juce::String& encoding)
 {
-    throw RenderError(path + " is a " + format + " file in " + encoding +
+    throw RenderError(path + " is " + format + " file in " + encoding +
                       ", which this tool cannot read; convert it to 16, 24 or 32-bit PCM first.");
 }
 } // namespace trillix::render

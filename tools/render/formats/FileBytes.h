@@ -42,7 +42,7 @@ private:
 [[noreturn]] void throwShorterThanDeclared(const juce::String& path, juce::int64 declaredFrames,
                                            juce::int64 availableFrames, double sampleRate);
 
-// The sentence for a bit depth JUCE's readers cannot decode.
+// The sentence for a bit depth JUCE's readers cannot decode; `format` comes with its article ("a WAV").
 [[noreturn]] void throwUnreadableBitDepth(const juce::String& path, const juce::String& format, int bits);
 
 // The sentence for a valid encoding that this tool does not read.

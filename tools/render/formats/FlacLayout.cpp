@@ -109,13 +109,17 @@ AudioFileLayout readFlac(const InputFile& file, const juce::String& path)
     const auto rate = static_cast<double>(check.info.sample_rate);
     if (check.info.channels == 0 || rate <= 0.0)
         throwDamaged(path, "its STREAMINFO block describes no audio");
+    const auto declared = static_cast<juce::int64>(check.info.total_samples);
+    // A fault after which nothing more could be decoded, in a stream that promised more, is
+    // where the file was cut off.
+    if (check.firstError && check.errorFrame == check.decodedFrames && declared > check.decodedFrames)
+        throwShorterThanDeclared(path, declared, check.decodedFrames, rate);
     if (check.firstError)
         throwDamaged(path, faultText(*check.firstError) + " at " +
                                juce::String(static_cast<double>(check.errorFrame) / rate, 2) + " s");
     if (state != FLAC__STREAM_DECODER_END_OF_STREAM)
         throwDamaged(path, "its audio could not be decoded to the end");
 
-    const auto declared = static_cast<juce::int64>(check.info.total_samples);
     if (declared == 0 && check.decodedFrames > 0)
         throw RenderError(path + " does not say how long it is, which this tool needs; re-encode it with a "
                                  "FLAC encoder that writes the length.");

@@ -82,7 +82,7 @@ Format readFormat(const FileBytes& bytes, juce::int64 start, std::uint32_t size,
 void checkFormat(const Format& format, const juce::String& path)
 {
     if (format.code != pcmCode && format.code != floatCode)
-        throwUnsupportedEncoding(path, "WAV", encodingName(format.code));
+        throwUnsupportedEncoding(path, "a WAV", encodingName(format.code));
     if (format.channels == 0)
         throwDamaged(path, "its fmt chunk says it has no channels");
     if (format.rate == 0)
@@ -90,12 +90,12 @@ void checkFormat(const Format& format, const juce::String& path)
     if (format.code == floatCode && format.bits != 32)
     {
         if (format.bits == 64)
-            throwUnsupportedEncoding(path, "WAV", "64-bit floating point");
+            throwUnsupportedEncoding(path, "a WAV", "64-bit floating point");
         throwDamaged(path,
                      "its fmt chunk gives " + juce::String(format.bits) + "-bit floating point samples");
     }
     if (format.bits != 8 && format.bits != 16 && format.bits != 24 && format.bits != 32)
-        throwUnreadableBitDepth(path, "WAV", format.bits);
+        throwUnreadableBitDepth(path, "a WAV", format.bits);
     if (format.blockAlign != format.channels * format.bits / 8)
         throwDamaged(path, "its fmt chunk gives " + juce::String(format.blockAlign) +
                                " bytes per frame for " + juce::String(format.channels) + " channels of " +

@@ -110,8 +110,7 @@ TEST_F(RenderTool, EveryBadRequestFailsWithOneSentenceAndLeavesTheFolderAlone)
     const std::vector<ErrorCase> cases{
         {{"@/missing.wav"}, "\"@/missing.wav\" could not be found."},
         {{"@/sub"}, "\"@/sub\" is a folder, not an audio file."},
-        {{"@/text.wav"},
-         "\"@/text.wav\" could not be read; it is not a WAV, AIFF or FLAC file, or it is damaged."},
+        {{"@/text.wav"}, "\"@/text.wav\" is not a WAV, AIFF or FLAC file."},
         {{"@/six.wav"}, "\"@/six.wav\" has 6 channels; only mono and stereo files can be rendered."},
         {{"@/slow.wav"},
          "\"@/slow.wav\" has a sample rate of 4000 Hz; only rates from 8 kHz to 384 kHz can be "
@@ -161,10 +160,19 @@ TEST_F(RenderTool, EveryBadRequestFailsWithOneSentenceAndLeavesTheFolderAlone)
         {{"@/in.wav", "--bits", "8"}, "The output bit depth must be 16, 24 or 32, not \"8\"."},
         {{"@/in.wav", "--tempo"}, "--tempo needs a value, as in --tempo 120."},
         {{"@/in.wav", "--preset", "15"}, "There is no factory preset number 15; they are numbered 0 to 14."},
-        {{"@/in.wav", "--preset-file", "@/none.tovalinpreset"}, "\"none.tovalinpreset\" could not be found."},
+        {{"@/in.wav", "--preset-file", "@/none.tovalinpreset"},
+         "\"@/none.tovalinpreset\" could not be found."},
         {{"@/in.wav", "--preset-file", "@/notes.txt"},
-         "\"notes.txt\" is not a Trillix 8-Bit Effect preset. Trillix 8-Bit Effect presets end in "
-         ".tovalinpreset."},
+         "\"@/notes.txt\" is not a preset file; Trillix 8-Bit Effect preset files end in .tovalinpreset."},
+        {{"@/in.wav", "--preset-file", "@/sub"}, "\"@/sub\" is a folder, not a preset file."},
+        {{"@/in.wav", "-p", ""}, "-p needs a value, as in -p \"Voice / Demo Scene\"."},
+        {{"@/in.wav", "--output="}, "--output needs a value, as in --output out.wav."},
+        {{""}, "An empty argument was given where the input file's name belongs."},
+        {{"@/in.wav", "-o", "@/out\xe9.wav"},
+         "The argument \"@/out\\xe9.wav\" is not valid UTF-8; file names and values must be UTF-8."},
+        {{"@/in.wav", "-p", "0015"}, "There is no factory preset number 0015; they are numbered 0 to 14."},
+        {{"@/in.wav", "-p", "99999999999999"},
+         "There is no factory preset number 99999999999999; they are numbered 0 to 14."},
         {{"@/in.wav", "--preset-file", "@/cut.tovalinpreset"},
          "\"cut.tovalinpreset\" is damaged or incomplete, so it was not loaded."},
         {{"@/in.wav", "--preset", "Init", "--preset-file", "@/cut.tovalinpreset"},
@@ -308,7 +316,7 @@ namespace
 // output nor its temporary file is left behind.
 TEST_F(RenderTool, AnInterruptedRenderLeavesNothingBehind)
 {
-    for (const int signalNumber : {SIGINT, SIGTERM})
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
     {
         SCOPED_TRACE(signalNumber);
         // Long enough, in single-sample blocks, to be still running when the signal arrives.
@@ -426,6 +434,7 @@ TEST_F(RenderTool, PresetsAndPresetFilesSetTheParameters)
     const std::vector<SameRender> cases{
         {{"-p", "Voice / Pocket Hero"}, {"--preset", "2"}},
         {{"-p", "Voice / Pocket Hero"}, {"--preset=pocket HERO"}},
+        {{"-p", "0002"}, {"--preset", "2"}},
         {{"-p", "Voice / Pocket Hero"},
          {"--set", "type=Handheld", "--set", "octave=+1 oct", "--set", "chip=80%", "--set", "output=-0.5dB"}},
         {{"--preset-file", "@/mine.tovalinpreset"},

@@ -1,5 +1,6 @@
 #include "InputAudio.h"
 
+#include "Interruption.h"
 #include "RenderError.h"
 #include "formats/AudioFileLayout.h"
 
@@ -81,8 +82,11 @@ void InputAudio::read(juce::AudioBuffer<float>& destination, juce::int64 positio
         // fails inside the file would be silence too, so the stream is asked.
         reader->read(&destination, 0, n, position, true, channels > 1);
         if (stream->failure().isNotEmpty())
+        {
+            interruption::stopWhenRequested();
             throw RenderError(quoted(file->path()) + " could not be read to the end: " + stream->failure() +
                               ".");
+        }
         return;
     }
 

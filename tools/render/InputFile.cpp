@@ -92,8 +92,7 @@ int InputFile::Stream::read(void* destination, int maxBytes)
         if (got < 0 && errno == EINTR && !interruption::requested())
             continue;
         if (got < 0 && problem.isEmpty())
-            problem =
-                interruption::requested() ? juce::String("the render was interrupted") : systemReason(errno);
+            problem = systemReason(errno);
         break;
     }
     if (position + done < size && done < maxBytes && problem.isEmpty())

@@ -9,7 +9,41 @@ void putLittle(juce::MemoryOutputStream& out, std::uint32_t value)
     for (int byte = 0; byte < 4; ++byte)
         out.writeByte(static_cast<char>((value >> (8 * byte)) & 0xff));
 }
+void putBig(juce::MemoryOutputStream& out, std::uint32_t value, int bytes)
+{
+    for (int byte = bytes - 1; byte >= 0; --byte)
+        out.writeByte(static_cast<char>((value >> (8 * byte)) & 0xff));
+}
 } // namespace
+
+juce::MemoryBlock aifc(const char* compression, std::uint16_t bits, const juce::MemoryBlock& sound)
+{
+    // 8000 Hz as an 80-bit extended number: 1.953125 * 2^12.
+    static constexpr std::uint8_t rate[10] = {0x40, 0x0b, 0xfa, 0, 0, 0, 0, 0, 0, 0};
+    juce::MemoryOutputStream body;
+    body.write("AIFC", 4);
+    body.write("FVER", 4);
+    putBig(body, 4, 4);
+    putBig(body, 0xa2805140, 4);
+    body.write("COMM", 4);
+    putBig(body, 24, 4);
+    putBig(body, 1, 2);
+    putBig(body, static_cast<std::uint32_t>(sound.getSize() * 8 / bits), 4);
+    putBig(body, bits, 2);
+    body.write(rate, sizeof(rate));
+    body.write(compression, 4);
+    putBig(body, 0, 2); // an empty name and its pad byte
+    body.write("SSND", 4);
+    putBig(body, static_cast<std::uint32_t>(sound.getSize() + 8), 4);
+    putBig(body, 0, 4);
+    putBig(body, 0, 4);
+    body << sound;
+    juce::MemoryOutputStream file;
+    file.write("FORM", 4);
+    putBig(file, static_cast<std::uint32_t>(body.getDataSize()), 4);
+    file << body.getMemoryBlock();
+    return file.getMemoryBlock();
+}
 
 juce::MemoryBlock wav(const std::vector<Chunk>& chunks)
 {

@@ -34,6 +34,9 @@ juce::MemoryBlock wav(const std::vector<Chunk>& chunks);
 juce::MemoryBlock fmt(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,
                       std::optional<std::uint16_t> blockAlign = std::nullopt);
 
+// An AIFF-C file at 8 kHz, mono, with the given compression type and sample size.
+juce::MemoryBlock aifc(const char* compression, std::uint16_t bits, const juce::MemoryBlock& sound);
+
 // n bytes of a repeating ramp, so audio data is not all zeros.
 juce::MemoryBlock data(size_t n);
 

@@ -138,6 +138,13 @@ std::vector<RefusedInput> refusedInputs(const juce::File& folder)
          "\"@/text.wav\" is not a WAV, AIFF or FLAC file."},
         {"vorbis.wav", juce::MemoryBlock("OggS\0\x02\0\0\0\0\0\0\0\0", 14),
          "\"@/vorbis.wav\" is an Ogg file; only WAV, AIFF and FLAC files can be rendered."},
+        {"ulaw.aiff", hostile::aifc("ulaw", 8, hostile::data(8000)),
+         "\"@/ulaw.aiff\" is an AIFF-C file in mu-law, which this tool cannot read; convert it to 16, 24 or "
+         "32-bit PCM first."},
+        {"ima.aiff", hostile::aifc("ima4", 4, hostile::data(8000)),
+         "\"@/ima.aiff\" is an AIFF-C file in IMA ADPCM, which this tool cannot read; convert it to 16, 24 "
+         "or "
+         "32-bit PCM first."},
         {"lying.aiff", hostile::patched(aiff, comm + 10, {0xff, 0xff, 0xff, 0xf0}),
          // 0xfffffff0 frames are 89478 s at 48 kHz
          "\"@/lying.aiff\" is incomplete or its header is wrong: the header promises 24.9 hours of audio, "
@@ -198,6 +205,17 @@ TEST_F(RenderTool, DamagedAndLyingInputsAreRefusedWithOneSentence)
 // and AIFF files named ".wav", render like any other.
 TEST_F(RenderTool, FilesAreReadByTheirContentNotTheirName)
 {
+    // A hand-made AIFF-C file of 16-bit big-endian samples ("twos") renders like JUCE's own.
+    const auto twos = hostile::aifc("twos", 16, hostile::data(1600));
+    ASSERT_TRUE(folder.getChildFile("twos.aif").replaceWithData(twos.getData(), twos.getSize()));
+    const auto handMade =
+        run({path("twos.aif"), "-o", path("twos.wav"), "--set", "mix=0%", "--tail", "0", "-q"});
+    ASSERT_EQ(handMade.exitCode, 0) << handMade.err;
+    const auto decoded = readAudioFile(folder.getChildFile("twos.wav"));
+    ASSERT_EQ(decoded.samples.getNumSamples(), 800);
+    // The ramp's first sample: bytes 0x00 0x07 big-endian, 7 / 32768.
+    EXPECT_EQ(decoded.samples.getSample(0, 0), 7.0f / 32768.0f);
+
     const auto signal = tone(2, 12000);
     const std::vector<std::pair<juce::String, juce::String>> cases{{"real.wav", "take1"},
                                                                    {"real.wav", "take.wave"},

@@ -79,11 +79,12 @@ InputFile::Stream::Stream(int descriptor, juce::int64 length)
 
 int InputFile::Stream::read(void* destination, int maxBytes)
 {
-    auto* bytes = static_cast<char*>(destination);
+    auto* target = static_cast<char*>(destination);
     int done = 0;
     while (done < maxBytes)
     {
-        const auto got = ::pread(handle, bytes + done, static_cast<size_t>(maxBytes - done), position + done);
+        const auto got =
+            ::pread(handle, target + done, static_cast<size_t>(maxBytes - done), position + done);
         if (got > 0)
         {
             done += static_cast<int>(got);

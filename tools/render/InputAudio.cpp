@@ -41,6 +41,12 @@ InputAudio InputAudio::open(const juce::File& path)
     InputAudio input;
     input.file = std::make_shared<InputFile>(path, "an audio file");
     const auto layout = inspectAudioFile(*input.file, name);
+    if (layout.channels > 2)
+        throw RenderError(name + " has " + juce::String(layout.channels) +
+                          " channels; only mono and stereo files can be rendered.");
+    if (!(layout.sampleRate >= lowestRate && layout.sampleRate <= highestRate))
+        throw RenderError(name + " has a sample rate of " + juce::String(layout.sampleRate, 0) +
+                          " Hz; only rates from 8 kHz to 384 kHz can be rendered.");
 
     auto stream = input.file->stream();
     input.stream = stream.get();
@@ -52,13 +58,6 @@ InputAudio InputAudio::open(const juce::File& path)
     input.channels = layout.channels;
     input.rate = input.reader->sampleRate;
     input.samples = layout.frames;
-
-    if (input.channels > 2)
-        throw RenderError(name + " has " + juce::String(input.channels) +
-                          " channels; only mono and stereo files can be rendered.");
-    if (!(input.rate >= lowestRate && input.rate <= highestRate))
-        throw RenderError(name + " has a sample rate of " + juce::String(input.rate, 0) +
-                          " Hz; only rates from 8 kHz to 384 kHz can be rendered.");
     return input;
 }
 

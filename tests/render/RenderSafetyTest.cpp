@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <regex>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -311,6 +314,65 @@ TEST_F(RenderTool, AFullDiskNeverCostsTheFileThatWasThere)
               "trillix-render: \"" + path("new.wav") +
                   "\" could not be written: file too large; nothing was saved under that name.\n");
     EXPECT_FALSE(folder.getChildFile("new.wav").exists());
+}
+
+// A small file system of its own, mounted for one test and unmounted after it.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(const juce::File& where)
+        : folder(where)
+    {
+        (void)folder.createDirectory();
+        if (mount("tmpfs", folder.getFullPathName().toRawUTF8(), "tmpfs", 0, "size=256k") == 0)
+            mounted = true;
+        else
+            problem = std::strerror(errno);
+    }
+    ~SmallDisk()
+    {
+        if (mounted)
+            umount2(folder.getFullPathName().toRawUTF8(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+    juce::File folder;
+    bool mounted = false;
+    std::string problem;
+};
+
+// The same on a real disk that fills up: a batch fails whole, with one sentence, keeps the file
+// that was there and removes the folders it made.
+TEST_F(RenderTool, AFullFileSystemLeavesItAsItWas)
+{
+    const SmallDisk disk(folder.getChildFile("small"));
+    if (!disk.mounted)
+        GTEST_SKIP() << "a small tmpfs could not be mounted here (" << disk.problem
+                     << "); the file-size limit test covers the same path";
+    const auto in = input("in.wav", tone(2, 48000)); // each output about 290 kB, more than the disk
+    ASSERT_TRUE(disk.folder.getChildFile("keep.wav").replaceWithText("mine"));
+
+    const auto single =
+        run({in, "-o", disk.folder.getChildFile("keep.wav").getFullPathName().toStdString(), "-q"});
+    EXPECT_EQ(single.err,
+              "trillix-render: \"" + disk.folder.getChildFile("keep.wav").getFullPathName().toStdString() +
+                  "\" could not be written: no space left on device; the file already there was left "
+                  "as it was.\n");
+
+    const auto batch = disk.folder.getChildFile("made/presets");
+    const auto result = run({in, "--all-presets", "-o", batch.getFullPathName().toStdString(), "-q"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "trillix-render: \"" + batch.getChildFile("00 Init.wav").getFullPathName().toStdString() +
+                  "\" could not be written: no space left on device; nothing was saved under that "
+                  "name.\n");
+    EXPECT_EQ(
+        disk.folder.findChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false)
+            .size(),
+        1);
+    EXPECT_TRUE(disk.folder.findChildFiles(juce::File::findFiles, false, ".*").isEmpty());
+    EXPECT_EQ(disk.folder.getChildFile("keep.wav").loadFileAsString(), "mine");
 }
 
 // --all-presets never replaces files already in its folder unless asked to.

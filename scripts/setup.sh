@@ -15,7 +15,7 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # looking at and listening to the result
-    xvfb xauth imagemagick sox
+    xvfb xauth x11-utils imagemagick sox
 )
 
 if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then

@@ -45,7 +45,17 @@ juce::MemoryBlock aifc(const char* compression, std::uint16_t bits, const juce::
     return file.getMemoryBlock();
 }
 
-juce::MemoryBlock wav(const std::vector<Chunk>& chunks)
+juce::MemoryBlock ds64(std::uint64_t riffSize, std::uint64_t dataSize, std::uint64_t frames)
+{
+    juce::MemoryOutputStream out;
+    out.writeInt64(static_cast<juce::int64>(riffSize));
+    out.writeInt64(static_cast<juce::int64>(dataSize));
+    out.writeInt64(static_cast<juce::int64>(frames));
+    out.writeInt(0); // no table
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock wav(const std::vector<Chunk>& chunks, const char* magic)
 {
     juce::MemoryOutputStream body;
     body.write("WAVE", 4);
@@ -58,8 +68,9 @@ juce::MemoryBlock wav(const std::vector<Chunk>& chunks)
             body.writeByte(0);
     }
     juce::MemoryOutputStream file;
-    file.write("RIFF", 4);
-    putLittle(file, static_cast<std::uint32_t>(body.getDataSize()));
+    file.write(magic, 4);
+    putLittle(file,
+              std::string(magic) == "RF64" ? 0xffffffffu : static_cast<std::uint32_t>(body.getDataSize()));
     file << body.getMemoryBlock();
     return file.getMemoryBlock();
 }

@@ -27,8 +27,11 @@ struct Chunk
     bool padded;                               // an odd body is followed by its pad byte
 };
 
-// "RIFF" <size> "WAVE" and the chunks, little-endian.
-juce::MemoryBlock wav(const std::vector<Chunk>& chunks);
+// "RIFF" <size> "WAVE" and the chunks, little-endian; "RF64" files put -1 in the size.
+juce::MemoryBlock wav(const std::vector<Chunk>& chunks, const char* magic = "RIFF");
+
+// The body of an RF64 ds64 chunk that gives the data chunk's real size.
+juce::MemoryBlock ds64(std::uint64_t riffSize, std::uint64_t dataSize, std::uint64_t frames);
 
 // The body of a WAV fmt chunk; the block size is channels * bits / 8 unless given.
 juce::MemoryBlock fmt(std::uint16_t tag, std::uint16_t channels, std::uint32_t rate, std::uint16_t bits,

@@ -219,6 +219,20 @@ TEST_F(RenderTool, FilesAreReadByTheirContentNotTheirName)
     // The ramp's first sample: bytes 0x00 0x07 big-endian, 7 / 32768.
     EXPECT_EQ(decoded.samples.getSample(0, 0), 7.0f / 32768.0f);
 
+    // A hand-made RF64 file, whose data chunk's size is in its ds64 chunk, renders too.
+    const auto rf64 = hostile::wav({{"ds64", hostile::ds64(4 + 36 + 24 + 8 + 1600, 1600, 800)},
+                                    {"fmt ", hostile::fmt(1, 1, 8000, 16)},
+                                    {"data", hostile::data(1600), 0xffffffffu}},
+                                   "RF64");
+    ASSERT_TRUE(folder.getChildFile("long.wav").replaceWithData(rf64.getData(), rf64.getSize()));
+    const auto big =
+        run({path("long.wav"), "-o", path("long-out.wav"), "--set", "mix=0%", "--tail", "0", "-q"});
+    ASSERT_EQ(big.exitCode, 0) << big.err;
+    const auto fromRf64 = readAudioFile(folder.getChildFile("long-out.wav"));
+    ASSERT_EQ(fromRf64.samples.getNumSamples(), 800);
+    // Bytes 0x00 0x07 little-endian: 0x0700 / 32768.
+    EXPECT_EQ(fromRf64.samples.getSample(0, 0), 1792.0f / 32768.0f);
+
     const auto signal = tone(2, 12000);
     const std::vector<std::pair<juce::String, juce::String>> cases{{"real.wav", "take1"},
                                                                    {"real.wav", "take.wave"},

@@ -133,6 +133,11 @@ std::vector<RefusedInput> refusedInputs(const juce::File& folder)
          "file holds."},
         {"garbage.wav", hostile::followedBy(hostile::wav({{"fmt ", mono16}}), garbage),
          "\"@/garbage.wav\" is damaged: there is no valid chunk header at byte 36."},
+        {"riffzero.wav", hostile::patched(wholeWav, 4, {0, 0, 0, 0}),
+         "\"@/riffzero.wav\" is damaged: its RIFF header says the file ends at byte 8, before its fmt "
+         "chunk."},
+        {"zerobits.wav", hostile::wav({{"fmt ", hostile::fmt(1, 1, 48000, 0, 2)}, {"data", second}}),
+         "\"@/zerobits.wav\" is damaged: its fmt chunk gives 0 bits per sample."},
         {"nodata.wav", hostile::wav({{"fmt ", mono16}}),
          "\"@/nodata.wav\" is damaged: it has no data chunk, so it holds no audio."},
         {"silent.wav", hostile::wav({{"fmt ", mono16}, {"data", {}}}), "\"@/silent.wav\" holds no audio."},

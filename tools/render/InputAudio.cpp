@@ -45,7 +45,8 @@ InputAudio InputAudio::open(const juce::File& path)
         throw RenderError(name + " has " + juce::String(layout.channels) +
                           " channels; only mono and stereo files can be rendered.");
     if (!(layout.sampleRate >= lowestRate && layout.sampleRate <= highestRate))
-        throw RenderError(name + " has a sample rate of " + juce::String(layout.sampleRate, 0) +
+        throw RenderError(name + " has a sample rate of " +
+                          juce::String(static_cast<juce::int64>(std::round(layout.sampleRate))) +
                           " Hz; only rates from 8 kHz to 384 kHz can be rendered.");
 
     auto stream = input.file->stream();

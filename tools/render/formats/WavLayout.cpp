@@ -87,6 +87,8 @@ void checkFormat(const Format& format, const juce::String& path)
         throwDamaged(path, "its fmt chunk says it has no channels");
     if (format.rate == 0)
         throwDamaged(path, "its fmt chunk gives a sample rate of 0 Hz");
+    if (format.bits == 0)
+        throwDamaged(path, "its fmt chunk gives 0 bits per sample");
     if (format.code == floatCode && format.bits != 32)
     {
         if (format.bits == 64)
@@ -106,6 +108,8 @@ void checkFormat(const Format& format, const juce::String& path)
 AudioFileLayout readWav(const FileBytes& bytes, const juce::String& path)
 {
     const auto isRf64 = bytes.tag(0) == "RF64";
+    // JUCE's reader, like the RIFF rules, looks for chunks only within the size the header gives.
+    const auto riffEnd = isRf64 ? bytes.size() : 8 + static_cast<juce::int64>(bytes.le32(4));
     std::optional<Format> format;
     std::uint64_t rf64DataSize = 0;
 
@@ -124,6 +128,10 @@ AudioFileLayout readWav(const FileBytes& bytes, const juce::String& path)
                                               " has an odd length but no pad byte after it"
                                         : "there is no valid chunk header at byte " + juce::String(position));
         }
+
+        if (position >= riffEnd)
+            throwDamaged(path, "its RIFF header says the file ends at byte " + juce::String(riffEnd) +
+                                   ", before its " + (format ? "data" : "fmt") + " chunk");
 
         const auto name = bytes.tag(position);
         const auto size = bytes.le32(position + 4);

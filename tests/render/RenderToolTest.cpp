@@ -109,6 +109,7 @@ TEST_F(RenderTool, EveryBadRequestFailsWithOneSentenceAndLeavesTheFolderAlone)
 
     const std::vector<ErrorCase> cases{
         {{"@/missing.wav"}, "\"@/missing.wav\" could not be found."},
+        {{"@/two\nlines.wav"}, "\"@/two\\x0alines.wav\" could not be found."},
         {{"@/sub"}, "\"@/sub\" is a folder, not an audio file."},
         {{"@/text.wav"}, "\"@/text.wav\" is not a WAV, AIFF or FLAC file."},
         {{"@/six.wav"}, "\"@/six.wav\" has 6 channels; only mono and stereo files can be rendered."},

@@ -16,6 +16,10 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # looking at and listening to the result
     xvfb xauth x11-utils imagemagick sox
+    # a real DAW for the session tests (headless through its Lua tool)
+    ardour
+    # drawing the artwork (tools/art) and listing what the binaries load (tools/notices)
+    python3-numpy python3-pil
 )
 
 if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then

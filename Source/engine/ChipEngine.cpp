@@ -589,7 +589,10 @@ void ChipEngine::mixAndWrite(float* const* channels, int numChannels, int n)
         const auto index = static_cast<size_t>(i);
         const auto m = std::clamp(mix.getNextValue(), 0.0f, 1.0f);
         const auto o = outputGain.getNextValue();
-        const auto e = engaged.getNextValue();
+        // A linear ramp adds its step once per sample, and over a long ramp (thousands of
+        // steps at high sample rates) the float sum can land a hair outside 0..1 before the
+        // ramp snaps to its target; a weight outside 0..1 pushes a full-scale input past it.
+        const auto e = std::clamp(engaged.getNextValue(), 0.0f, 1.0f);
 
         const auto yLeft =
             std::clamp(o * (m * wetLeft[index] + (1.0f - m) * gainedDryLeft[index]), -1.0f, 1.0f);

@@ -21,6 +21,28 @@ if(TRILLIX_SANITIZERS)
     endif()
 endif()
 
+# JUCE's own sources shift negative values left (its FLAC reader scales every decoded sample
+# that way), which C++17 leaves undefined and every compiler does the obvious thing with. That
+# one check is switched off for the framework's module sources and nowhere else, so the rest of
+# the undefined-behaviour checks still cover the framework and all of them cover our code.
+function(trillix_spare_framework_shifts)
+    file(GLOB framework_sources "${JUCE_MODULES_DIR}/*/*.cpp")
+    set(directories "${CMAKE_SOURCE_DIR}")
+    set(pending "${CMAKE_SOURCE_DIR}")
+    while(pending)
+        list(POP_FRONT pending directory)
+        get_property(children DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)
+        list(APPEND directories ${children})
+        list(APPEND pending ${children})
+    endwhile()
+    # Source properties belong to a directory: set them wherever a target may compile the modules.
+    set_property(SOURCE ${framework_sources} DIRECTORY ${directories} APPEND PROPERTY COMPILE_OPTIONS
+                                                                      -fno-sanitize=shift-base)
+endfunction()
+if(TRILLIX_SANITIZERS MATCHES "undefined")
+    cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}" CALL trillix_spare_framework_shifts)
+endif()
+
 if(TRILLIX_BUILD_FUZZERS)
     if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
         message(FATAL_ERROR "TRILLIX_BUILD_FUZZERS needs clang (libFuzzer); configure with CXX=clang++-14")

@@ -16,11 +16,18 @@ juce::AudioBuffer<float> tone(int numChannels, int numSamples, double rate)
 
 float largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, float gainOfB)
 {
+    // Where one buffer is shorter or has fewer channels, it counts as silent there: a longer
+    // render with anything but silence past the end of the other differs by that much.
+    const auto sampleOf = [](const juce::AudioBuffer<float>& buffer, int channel, int i)
+    {
+        return channel < buffer.getNumChannels() && i < buffer.getNumSamples() ? buffer.getSample(channel, i)
+                                                                               : 0.0f;
+    };
     float largest = 0.0f;
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        for (int i = 0; i < a.getNumSamples(); ++i)
+    for (int channel = 0; channel < std::max(a.getNumChannels(), b.getNumChannels()); ++channel)
+        for (int i = 0; i < std::max(a.getNumSamples(), b.getNumSamples()); ++i)
             largest =
-                std::max(largest, std::abs(a.getSample(channel, i) - gainOfB * b.getSample(channel, i)));
+                std::max(largest, std::abs(sampleOf(a, channel, i) - gainOfB * sampleOf(b, channel, i)));
     return largest;
 }
 

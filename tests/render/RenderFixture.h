@@ -35,16 +35,17 @@ protected:
         return runTool(arguments, folder, setup);
     }
 
-    // Names and contents of everything in the test folder.
-    std::map<juce::String, juce::MemoryBlock> snapshot() const
+    // Names and contents of everything in the test folder. (Held as strings: copying or comparing
+    // an empty juce::MemoryBlock hands memcpy and memcmp a null pointer.)
+    std::map<juce::String, std::string> snapshot() const
     {
-        std::map<juce::String, juce::MemoryBlock> files;
+        std::map<juce::String, std::string> files;
         for (const auto& entry : juce::RangedDirectoryIterator(
                  folder, true, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
         {
             juce::MemoryBlock content;
             entry.getFile().loadFileAsData(content);
-            files[entry.getFile().getRelativePathFrom(folder)] = content;
+            files[entry.getFile().getRelativePathFrom(folder)] = std::string(content.begin(), content.end());
         }
         return files;
     }

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # A real DAW around the built plug-in: Ardour 7, headless through its Lua tool on its dummy
-# audio backend. For the LV2 and the VST3 alike: load it on a track after Ardour's own sine
-# generator, export the same three seconds several times, set parameters, save, reopen and read
-# them back. Every export must sound like the others and like the renderer's output of the same
-# sine. Skips (exit 77) when Ardour is not installed.
+# audio backend. For the LV2 and the VST3 alike: load it on a track after a tone locked to the
+# timeline, export the same three seconds several times, set parameters, export, save, reopen,
+# export again and read the values back. Every export must be the samples of the others and of
+# the renderer's output of the same tone; the reopened session must sound as it did when saved.
+# Skips (exit 77) when Ardour is not installed.
 set -euo pipefail
 
 lv2_bundle=$1
@@ -13,14 +14,16 @@ renderer=$4
 work=$5
 here="$(cd "$(dirname "$0")" && pwd)"
 
-if ! command -v ardour7-lua >/dev/null || ! command -v sox >/dev/null; then
-    echo "SKIPPED: Ardour 7 (ardour7-lua) or sox is not installed; scripts/setup.sh installs both"
+if ! command -v ardour7-lua >/dev/null || ! command -v sox >/dev/null || ! command -v python3 >/dev/null; then
+    echo "SKIPPED: Ardour 7 (ardour7-lua), sox or python3 is not installed; scripts/setup.sh installs them"
     exit 77
 fi
 
 rm -rf "$work"
-mkdir -p "$work/home/.vst3" "$work/lv2"
+mkdir -p "$work/home/.vst3" "$work/lv2" "$work/home/.config/ardour7/scripts" "$work/home/.config/ardour7/export"
 export HOME="$work/home" LV2_PATH="$work/lv2"
+cp "$here/timeline_tone.lua" "$HOME/.config/ardour7/scripts/"
+cp "$here/float_wav.preset" "$HOME/.config/ardour7/export/"
 cp -a "$lv2_bundle" "$work/lv2/"
 vst3_copy="$HOME/.vst3/$(basename "$vst3_bundle")"
 cp -a "$vst3_bundle" "$vst3_copy"
@@ -40,43 +43,100 @@ level() {
     sox "$1" -n remix 1 trim 1.0 1.5 stats 2>&1 | awk '/RMS lev dB/ { print $4 }'
 }
 
+# Peak in dBFS of the difference of two files, each from its first sound on, both channels.
+difference() {
+    "$here/aligned_difference.py" "$1" "$2" | awk '{ print $3 }'
+}
+
+quieter() { # quieter DB LIMIT: true when DB (which may be -inf) is below LIMIT
+    awk -v a="$1" -v b="$2" 'BEGIN { exit !(a == "-inf" || a + 0 < b + 0) }'
+}
+
+# Every export of the same range, and the renderer's output of the same tone, must be the same
+# samples: the plug-in hears the same samples from the same state, and its sound does not depend
+# on the host's block size. The bound only makes room for float rounding in the host's own mixing
+# (unity gain and panning); a plug-in state carried from one export to the next shows at -20 dBFS
+# or louder.
+same_samples_db=-100
+
 within() { # within A B TOLERANCE
     awk -v a="$1" -v b="$2" -v t="$3" 'BEGIN { d = a - b; if (d < 0) d = -d; exit !(d <= t) }'
 }
 
-# The renderer's output of the same sine Ardour generates: 440 Hz at -6 dBFS, 48 kHz, stereo.
-sox -n -r 48000 -e floating-point -b 32 -c 2 "$work/sine.wav" synth 3 sine 440 vol 0.501187 
-"$renderer" "$work/sine.wav" -o "$work/rendered.wav" --quiet
+# The renderer's output of the same tone Ardour plays: 440 Hz at -6 dBFS from phase 0, 48 kHz,
+# stereo, with the look-ahead kept as Ardour's export keeps it for a signal made on the track.
+"$here/tone_input.py" 2.5 >"$work/tone.f32"
+sox -t f32 -r 48000 -c 1 "$work/tone.f32" -e floating-point -b 32 "$work/tone.wav" remix 1 1
+"$renderer" "$work/tone.wav" -o "$work/rendered.wav" --bits 32 --keep-latency --quiet
 reference=$(level "$work/rendered.wav")
 echo "renderer: $reference dBFS"
 
-run_session() { # run_session KIND ID
-    local kind=$1 id=$2 dir="$work/session-$1"
+exports=4
+
+# One attempt: both phases, each in its own run of the tool. Ardour's headless tool sometimes
+# aborts by itself (at exit, now and then in the middle of an export), with or without any
+# plug-in: an attempt counts when every file and every result it should leave is there.
+attempt() { # attempt KIND ID DIR LOG
+    local kind=$1 id=$2 dir=$3 log=$4
+    rm -rf "$dir"
+    : >"$log"
     for phase in create reopen; do
         TRILLIX_PHASE=$phase TRILLIX_SESSION_DIR="$dir" TRILLIX_PLUGIN_TYPE="$kind" TRILLIX_PLUGIN_ID="$id" \
-            TRILLIX_EXPORTS=4 timeout 600 ardour7-lua "$here/ardour_session.lua" >>"$work/$kind.log" 2>&1 || true
+            TRILLIX_EXPORTS=$exports timeout 300 ardour7-lua "$here/ardour_session.lua" >>"$log" 2>&1 || true
     done
-    # Ardour's headless tool sometimes aborts by itself while exiting; the files are judged.
+    local wanted=$((exports + 2))
+    [[ $(grep -c '^RESULT \(export[0-9]*\|edited\|reopened\) done$' "$log") -eq $wanted ]] &&
+        [[ $(ls "$dir"/exports/*.wav 2>/dev/null | wc -l) -eq $wanted ]]
+}
+
+run_session() { # run_session KIND ID
+    local kind=$1 id=$2 dir="$work/session-$1" log="$work/$1.log"
+    local try
+    for try in 1 2 3; do
+        attempt "$kind" "$id" "$dir" "$log" && break
+        echo "$kind: attempt $try incomplete (Ardour's tool ended early), trying again"
+        cp "$log" "$work/$kind-attempt$try.log"
+    done
     local results
-    results=$(grep '^RESULT ' "$work/$kind.log" || true)
+    results=$(grep '^RESULT ' "$log" || true)
     echo "$results" | sed "s/^RESULT /$kind: /"
 
     grep -q '^RESULT loaded yes' <<<"$results" || { fail "$kind: Ardour did not load the plug-in"; return; }
     grep -q '^RESULT parameters 1[01]$' <<<"$results" || fail "$kind: Ardour does not offer the ten parameters"
 
-    local first=""
-    for export in "$dir"/exports/export*.wav; do
-        [[ -f "$export" ]] || { fail "$kind: no export written"; break; }
-        local db
+    local run export db residual
+    for run in $(seq 1 $exports); do
+        export="$dir/exports/export$run.wav"
+        [[ -f "$export" ]] || { fail "$kind: export $run was not written"; continue; }
         db=$(level "$export")
-        echo "$kind: $(basename "$export") $db dBFS"
-        first=${first:-$db}
-        within "$db" "$first" 0.05 || fail "$kind: $(basename "$export") at $db dBFS, the first export at $first"
-        within "$db" "$reference" 0.2 || fail "$kind: $(basename "$export") at $db dBFS, the renderer at $reference"
+        residual=$(difference "$export" "$work/rendered.wav")
+        echo "$kind: export $run at $db dBFS (renderer $reference), differs from the renderer by $residual dBFS"
+        quieter "$residual" $same_samples_db ||
+            fail "$kind: export $run differs from the renderer's output by $residual dBFS (level $db, renderer $reference)"
+        if [[ $run -gt 1 ]]; then
+            residual=$(difference "$export" "$dir/exports/export1.wav")
+            quieter "$residual" $same_samples_db || fail "$kind: export $run differs from export 1 by $residual dBFS"
+        fi
     done
-    [[ $(ls "$dir"/exports/export*.wav 2>/dev/null | wc -l) -eq 4 ]] || fail "$kind: not every export was written"
 
-    grep -q '^RESULT reopened yes' <<<"$results" || fail "$kind: the reopened session lost the plug-in"
+    grep -q '^RESULT reopened yes' <<<"$results" || { fail "$kind: the reopened session lost the plug-in"; return; }
+    # What the user hears: the reopened session plays the saved settings, which sound unlike the
+    # first ones.
+    local edited="$dir/exports/edited.wav" reopened="$dir/exports/reopened.wav"
+    if [[ -f "$edited" && -f "$reopened" ]]; then
+        residual=$(difference "$reopened" "$edited")
+        echo "$kind: after reopening the export differs from the one before saving by $residual dBFS"
+        quieter "$residual" $same_samples_db || fail "$kind: the reopened session sounds unlike the saved one ($residual dBFS apart)"
+        residual=$(difference "$edited" "$dir/exports/export1.wav")
+        quieter "$residual" -20 && fail "$kind: the edited settings do not change the sound ($residual dBFS)"
+    else
+        fail "$kind: no export before saving or after reopening"
+    fi
+
+    # What the host shows. Ardour keeps no value of its own for an LV2 property and takes none
+    # from the plug-in: it shows only what it set itself in this run, so after reopening every
+    # LV2 property reads 0 whatever the plug-in restored (the sound above is the check there).
+    [[ $kind == LV2 ]] && return
     for parameter in chip crunch type output; do
         local wanted value
         wanted=$(awk -v k="wanted:$parameter" '$2 == k { print $3 }' <<<"$results")

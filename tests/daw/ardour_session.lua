@@ -96,7 +96,10 @@ if phase == "create" then
 	end
 	-- Ardour hands the values to the plug-in in its next cycles; the saved state is the plug-in's.
 	ARDOUR.LuaAPI.usleep (1000000)
-	export ("edited")
+	-- Twice: the first export starts from the plug-in as Ardour last reset it (before the
+	-- edits); Ardour resets it after every export, so the second starts as a reopened session does.
+	export ("edited1")
+	export ("edited2")
 	Session:save_state ("", false, false, false, false, false)
 	report ("saved", "yes")
 	close_session ()

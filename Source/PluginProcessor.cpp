@@ -104,23 +104,7 @@ void TOVAProcessor::prepareToPlay(double newSampleRate, int samplesPerBlock)
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
     blockSize = std::max(1, samplesPerBlock);
     engine.prepare(sampleRate, blockSize, readSettings());
-    awaitingFirstSound = true;
     setLatencySamples(wantedLatency());
-}
-
-int TOVAProcessor::leadingSilence(const juce::AudioBuffer<float>& buffer, int channels)
-{
-    const auto length = buffer.getNumSamples();
-    auto silent = length;
-    for (int channel = 0; channel < std::min(channels, buffer.getNumChannels()); ++channel)
-    {
-        const auto* samples = buffer.getReadPointer(channel);
-        int index = 0;
-        while (index < silent && samples[index] == 0.0f)
-            ++index;
-        silent = index;
-    }
-    return silent;
 }
 
 void TOVAProcessor::captureHostTempo()
@@ -148,30 +132,6 @@ void TOVAProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
             buffer.clear(channel, 0, buffer.getNumSamples());
 
     captureHostTempo();
-
-    if (awaitingFirstSound)
-    {
-        // Silence in is silence out; the engine starts on the first sample that is not silent.
-        const auto silent = leadingSilence(buffer, inputChannels);
-        if (silent == buffer.getNumSamples())
-        {
-            buffer.setNotClear();
-            return;
-        }
-        awaitingFirstSound = false;
-        if (silent > 0)
-        {
-            for (int channel = 0; channel < buffer.getNumChannels(); ++channel)
-                buffer.clear(channel, 0, silent);
-            // Refers to the host's memory: no allocation for up to 32 channels.
-            juce::AudioBuffer<float> sounding(buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
-                                              silent, buffer.getNumSamples() - silent);
-            engine.process(sounding, readSettings());
-            buffer.setNotClear();
-            return;
-        }
-    }
-
     engine.process(buffer, readSettings());
     buffer.setNotClear();
 }

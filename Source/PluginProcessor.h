@@ -97,7 +97,6 @@ private:
     void timerCallback() override;
     int wantedLatency() const;
     void captureHostTempo();
-    static int leadingSilence(const juce::AudioBuffer<float>& buffer, int channels);
     void requestLatencyUpdate();
     void loadProgram(int index);
     bool onMessageThread() const;
@@ -110,11 +109,6 @@ private:
     tova::ChipEngine engine;
     double sampleRate = 48000.0;
     int blockSize = 512;
-    // From a reset until the first sound the engine does not run: its clock (the voice's decision
-    // grid, the pitch tracker's frames) then starts at the first sound, not at however much
-    // silence the host played after the reset. A host bounce that resets the plug-in before or
-    // after every export so sounds the same every time, and the same as an offline render.
-    bool awaitingFirstSound = true;
     std::atomic<double> lastHostTempo{0.0};
     std::atomic<bool> latencyChangePending{false};
     std::atomic<int> currentProgram{0};

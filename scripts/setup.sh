@@ -18,6 +18,8 @@ packages=(
     xvfb xauth x11-utils imagemagick sox
     # a real DAW for the session tests (headless through its Lua tool)
     ardour
+    # drawing the artwork (tools/art) and listing what the binaries load (tools/notices)
+    python3-numpy python3-pil
 )
 
 if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then

@@ -16,6 +16,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     # looking at and listening to the result
     xvfb xauth imagemagick sox
+    # the Standalone app's JACK support (headers to build; a server with a dummy driver to test)
+    # and driving its window for the screenshots
+    libjack-jackd2-dev jackd2 xdotool x11-utils
 )
 
 if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then

@@ -15,10 +15,10 @@ packages=(
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
     # looking at and listening to the result
-    xvfb xauth imagemagick sox
+    xvfb xauth x11-utils imagemagick sox
     # the Standalone app's JACK support (headers to build; a server with a dummy driver to test)
     # and driving its window for the screenshots
-    libjack-jackd2-dev jackd2 xdotool x11-utils
+    libjack-jackd2-dev jackd2 xdotool
 )
 
 if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then

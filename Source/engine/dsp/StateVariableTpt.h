@@ -1,0 +1,80 @@
+#pragma once
+
+#include "engine/dsp/SnapToZero.h"
+
+#include <juce_core/juce_core.h>
+
+#include <cmath>
+
+namespace tova
+{
+// One channel of the zero-delay-feedback (TPT) state-variable filter, low- or high-pass.
+// The coefficients and the per-sample steps are the framework's state-variable TPT filter's,
+// in the same order and precision, so the output matches it sample for sample; being inline,
+// it costs the engine's per-sample loops no function call.
+class StateVariableTpt
+{
+public:
+    enum class Response
+    {
+        lowpass,
+        highpass
+    };
+
+    void prepare(double newSampleRate)
+    {
+        sampleRate = newSampleRate;
+        reset();
+        update();
+    }
+
+    void setResponse(Response newResponse) noexcept { response = newResponse; }
+
+    void setCutoffFrequency(float hz)
+    {
+        cutoff = hz;
+        update();
+    }
+
+    void setResonance(float newResonance)
+    {
+        resonance = newResonance;
+        update();
+    }
+
+    void reset() noexcept { s1 = s2 = 0.0f; }
+
+    // Clears states too small to matter before they turn denormal.
+    void snapToZero() noexcept
+    {
+        tova::snapToZero(s1);
+        tova::snapToZero(s2);
+    }
+
+    float processSample(float x) noexcept
+    {
+        const auto yHP = h * (x - s1 * (g + R2) - s2);
+        const auto yBP = yHP * g + s1;
+        s1 = yHP * g + yBP;
+        const auto yLP = yBP * g + s2;
+        s2 = yBP * g + yLP;
+        return response == Response::highpass ? yHP : yLP;
+    }
+
+private:
+    void update()
+    {
+        g = static_cast<float>(
+            std::tan(juce::MathConstants<double>::pi * static_cast<double>(cutoff) / sampleRate));
+        R2 = static_cast<float>(1.0 / static_cast<double>(resonance));
+        h = static_cast<float>(1.0 / (1.0 + static_cast<double>(R2 * g) + static_cast<double>(g * g)));
+    }
+
+    Response response = Response::lowpass;
+    double sampleRate = 44100.0;
+    float cutoff = 1000.0f;
+    float resonance = 0.70710677f; // Butterworth
+    float g = 0.0f, R2 = 0.0f, h = 0.0f;
+    float s1 = 0.0f, s2 = 0.0f;
+};
+} // namespace tova

@@ -1,0 +1,150 @@
+#include "engine/voice/ChipVoice.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tova
+{
+namespace
+{
+constexpr float clarityShut = 0.85f;
+constexpr float clarityRange = 0.0999999642f; // 0.95 - 0.85 in single precision
+constexpr int voicedCountCap = 1 << 30;
+
+// The loudness match looks back over the note less its first 40 ms, at most 300 ms, and only
+// once that leaves at least 20 ms.
+constexpr double skippedOnsetMs = 40.0;
+constexpr double shortestWindowMs = 20.0;
+constexpr double longestWindowMs = 300.0;
+constexpr double loudnessOffset = 0.691; // the meter's K-weighting offset
+} // namespace
+
+void ChipVoice::MeterDeleter::operator()(ebur128_state* meter) const
+{
+    ebur128_destroy(&meter);
+}
+
+ChipVoice::ChipVoice() = default;
+ChipVoice::~ChipVoice() = default;
+
+float ChipVoice::clarityGateTarget(float hz, float clarity)
+{
+    return hz > 0.0f ? std::clamp((clarity - clarityShut) / clarityRange, 0.0f, 1.0f) : 0.0f;
+}
+
+void ChipVoice::prepare(double newSampleRate, int newBlockSize)
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
+    blockSize = std::max(1, newBlockSize);
+
+    tracker.prepare(sampleRate);
+
+    sibilance.setResponse(StateVariableTpt::Response::highpass);
+    sibilance.setCutoffFrequency(sibilanceCutoffHz);
+    sibilance.prepare(sampleRate);
+
+    envelope.setLevel(Ballistics::Level::rms);
+    envelope.setAttackTime(31.4159279f);
+    envelope.setReleaseTime(314.159271f);
+    envelope.prepare(sampleRate);
+
+    carrierOutput.assign(static_cast<std::size_t>(blockSize), 0.0f);
+    envelopedCarrier.assign(static_cast<std::size_t>(blockSize), 0.0f);
+
+    const auto meterRate = static_cast<unsigned long>(std::lround(sampleRate));
+    sourceMeter.reset();
+    carrierMeter.reset();
+    sourceMeter.reset(ebur128_init(1, meterRate, EBUR128_MODE_M));
+    carrierMeter.reset(ebur128_init(1, meterRate, EBUR128_MODE_M));
+
+    reset();
+}
+
+void ChipVoice::reset()
+{
+    tracker.reset();
+    carrier.prepare(sampleRate);
+    envelope.reset();
+    sibilance.reset();
+    loudnessMatch.reset(sampleRate, 0.15);
+    loudnessMatch.setCurrentAndTargetValue(1.0f);
+    clarityGate.reset(sampleRate, 0.008);
+    clarityGate.setCurrentAndTargetValue(0.0f);
+    voicedCount = 0;
+    currentPitch = 0.0f;
+}
+
+void ChipVoice::process(const float* source, float* out, int n, int octaveShift, const float* pitchInput,
+                        const float* envelopeInput)
+{
+    // The scratch buffers hold one prepared block; longer calls are taken in pieces.
+    for (int start = 0; start < n; start += blockSize)
+    {
+        const auto length = std::min(blockSize, n - start);
+        processChunk(source + start, out + start, length, octaveShift, pitchInput + start,
+                     envelopeInput + start);
+    }
+}
+
+void ChipVoice::processChunk(const float* source, float* out, int n, int octaveShift, const float* pitchInput,
+                             const float* envelopeInput)
+{
+    tracker.push(pitchInput, n);
+    const auto hz = tracker.getHz();
+    currentPitch = hz;
+    context.hz = hz;
+
+    carrier.update(context, CarrierKind::square, octaveShift);
+    clarityGate.setTargetValue(clarityGateTarget(hz, tracker.getClarity()));
+    carrier.render(carrierOutput.data(), n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto index = static_cast<std::size_t>(i);
+        envelopedCarrier[index] = carrierOutput[index] * envelope.processSample(0, envelopeInput[i]);
+    }
+    envelope.snapToZero();
+
+    voicedCount = hz > 0.0f ? std::min(voicedCount + n, voicedCountCap) : 0;
+    matchLoudness(source, n);
+
+    for (int i = 0; i < n; ++i)
+    {
+        const auto index = static_cast<std::size_t>(i);
+        const auto air = sibilanceLevel * sibilance.processSample(source[i]);
+        out[i] = air + envelopedCarrier[index] * loudnessMatch.getNextValue() * clarityGate.getNextValue();
+    }
+    sibilance.snapToZero();
+}
+
+// Matches the enveloped square to the source's loudness over the current note. Freezes in
+// silence and before a note is 60 ms old, so a new note starts with the previous match.
+void ChipVoice::matchLoudness(const float* source, int n)
+{
+    if (!sourceMeter || !carrierMeter)
+        return;
+
+    const auto frames = static_cast<std::size_t>(n);
+    ebur128_add_frames_float(sourceMeter.get(), source, frames);
+    ebur128_add_frames_float(carrierMeter.get(), envelopedCarrier.data(), frames);
+
+    const auto windowMs = static_cast<double>(voicedCount) * 1000.0 / sampleRate - skippedOnsetMs;
+    if (windowMs < shortestWindowMs)
+        return;
+    const auto window = static_cast<unsigned long>(std::min(windowMs, longestWindowMs));
+
+    auto sourceLoudness = -std::numeric_limits<double>::infinity();
+    auto carrierLoudness = -std::numeric_limits<double>::infinity();
+    ebur128_loudness_window(sourceMeter.get(), window, &sourceLoudness);
+    ebur128_loudness_window(carrierMeter.get(), window, &carrierLoudness);
+
+    if (std::isfinite(sourceLoudness) && std::isfinite(carrierLoudness) &&
+        sourceLoudness + loudnessOffset > -80.0 && carrierLoudness + loudnessOffset > -120.0)
+    {
+        const auto target = std::pow(10.0, (sourceLoudness - carrierLoudness) / 20.0);
+        loudnessMatch.setTargetValue(static_cast<float>(
+            std::clamp(target, static_cast<double>(lowestMatch), static_cast<double>(highestMatch))));
+    }
+}
+} // namespace tova

@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/dsp/Ballistics.h"
+#include "engine/dsp/StateVariableTpt.h"
+#include "engine/pitch/PitchTracker.h"
+#include "engine/voice/Carrier.h"
+
+#include <ebur128.h>
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <memory>
+#include <vector>
+
+namespace tova
+{
+// Turns the input into the chip voice: a square that plays the melody the tracker hears,
+// shaped by the input's envelope, matched to the source's loudness, gated by how clearly
+// pitched the input is, with the source's S and T sounds laid on top.
+//
+// Inputs per sub-block, all at the engine's working level: the pitch input (runs ahead with
+// LIVE off, so the tracker hears every note early), the envelope input (slightly ahead) and
+// the aligned source the CHIP control blends against. prepare() allocates; process() never.
+class ChipVoice
+{
+public:
+    static constexpr float sibilanceLevel = 0.3f;
+    static constexpr float sibilanceCutoffHz = 4000.0f;
+    static constexpr float lowestMatch = 0.063f;  // -24 dB
+    static constexpr float highestMatch = 15.85f; // +24 dB
+
+    ChipVoice();
+    ~ChipVoice();
+    ChipVoice(const ChipVoice&) = delete;
+    ChipVoice& operator=(const ChipVoice&) = delete;
+
+    void prepare(double sampleRate, int blockSize);
+    // Clears the tracker, carrier, envelope, high-pass and ramps; the loudness meters keep
+    // their history.
+    void reset();
+    // Writes n samples of voice output; octaveShift is -1, 0 or +1.
+    void process(const float* source, float* out, int n, int octaveShift, const float* pitchInput,
+                 const float* envelopeInput);
+
+    float getCurrentPitch() const { return currentPitch; }
+    float getClarity() const { return tracker.getClarity(); }
+    float getLoudnessMatch() const { return loudnessMatch.getCurrentValue(); }
+    float getClarityGate() const { return clarityGate.getCurrentValue(); }
+    double getCarrierFrequency() const { return carrier.frequency(); }
+
+    // How far the clarity gate opens for a pitch and its clarity: shut at 0.85 and below,
+    // fully open from 0.95.
+    static float clarityGateTarget(float hz, float clarity);
+
+private:
+    struct MeterDeleter
+    {
+        void operator()(ebur128_state* meter) const;
+    };
+    using Meter = std::unique_ptr<ebur128_state, MeterDeleter>;
+
+    void processChunk(const float* source, float* out, int n, int octaveShift, const float* pitchInput,
+                      const float* envelopeInput);
+    void matchLoudness(const float* source, int n);
+
+    float currentPitch = 0.0f;
+    double sampleRate = 44100.0;
+    int blockSize = 512;
+
+    PitchTracker tracker;
+    Carrier carrier;
+    CarrierContext context;
+    Ballistics envelope;
+    StateVariableTpt sibilance;
+    Meter sourceMeter;
+    Meter carrierMeter;
+    int voicedCount = 0;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> loudnessMatch;
+    juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> clarityGate;
+    std::vector<float> carrierOutput;
+    std::vector<float> envelopedCarrier;
+};
+} // namespace tova

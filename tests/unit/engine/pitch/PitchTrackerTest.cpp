@@ -1,0 +1,152 @@
+#include "engine/pitch/PitchTracker.h"
+#include "support/Signals.h"
+#include "support/SungMelody.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+using tova::PitchTracker;
+using trillix::test::MelodyNote;
+
+constexpr double sampleRate = 48000.0;
+constexpr int block = 64;
+
+// What the tracker reported after each block.
+struct Report
+{
+    int end; // one past the block's last sample
+    float hz, detectorHz, clarity;
+    bool gateOpen;
+};
+
+std::vector<Report> track(const std::vector<float>& signal)
+{
+    PitchTracker tracker;
+    tracker.prepare(sampleRate);
+    tracker.reset();
+    std::vector<Report> reports;
+    for (std::size_t start = 0; start + block <= signal.size(); start += block)
+    {
+        tracker.push(signal.data() + start, block);
+        reports.push_back({static_cast<int>(start) + block, tracker.getHz(), tracker.getDetectorHz(),
+                           tracker.getClarity(), tracker.isGateOpen()});
+    }
+    return reports;
+}
+
+const Report* firstReport(const std::vector<Report>& reports, int from, bool (*matches)(const Report&))
+{
+    for (const auto& r : reports)
+        if (r.end > from && matches(r))
+            return &r;
+    return nullptr;
+}
+
+TEST(PitchTracker, ReportsNothingBeforePrepare)
+{
+    PitchTracker tracker;
+    const auto note = trillix::test::singMelody({{200.0, 0.3, 0.01}}, sampleRate);
+    tracker.push(note.samples.data(), static_cast<int>(note.samples.size()));
+    EXPECT_EQ(tracker.getHz(), 0.0f);
+    EXPECT_EQ(tracker.getClarity(), 0.0f);
+}
+
+// The frame restarts every half window in silence, so the first full window after an onset
+// ends 800 to 1600 samples later. A clean tone is reported from that window; a sung note,
+// whose first window still holds the conditioner settling on the attack, from the next one.
+TEST(PitchTracker, NotesLockWithinTheirFirstWindowsAndAreForgottenWhenTheyEnd)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<float> signal;
+        int start, end;
+        int latestLock;
+    };
+    const auto sung = trillix::test::singMelody({{200.0, 0.5, 0.2, false, 0.4f}}, sampleRate);
+    const auto tone = trillix::test::toneBurst(200.0, sampleRate, 9600, 24000, 9600, 0.3f);
+
+    const std::vector<Case> cases{
+        {"sung note", sung.samples, sung.notes.front().start, sung.notes.front().end, 2400 + 240 + block},
+        {"sine", tone, 9600, 9600 + 24000, 1600 + block}};
+
+    for (const auto& c : cases)
+    {
+        const auto reports = track(c.signal);
+        const auto* lock = firstReport(reports, 0, [](const Report& r) { return r.hz > 0.0f; });
+        ASSERT_NE(lock, nullptr) << c.what;
+        EXPECT_GE(lock->end - c.start, 800) << c.what;
+        EXPECT_LE(lock->end - c.start, c.latestLock) << c.what;
+        EXPECT_GE(lock->clarity, 0.9f) << c.what;
+
+        for (const auto& r : reports)
+            if (r.end > lock->end + 1600 && r.end < c.end - 2400)
+            {
+                EXPECT_NEAR(r.hz, 200.0f, 2.0f) << c.what << " at " << r.end;
+            }
+
+        const auto* closed = firstReport(reports, c.end, [](const Report& r) { return !r.gateOpen; });
+        ASSERT_NE(closed, nullptr) << c.what;
+        EXPECT_EQ(closed->hz, 0.0f) << c.what;
+        EXPECT_EQ(closed->detectorHz, 0.0f) << c.what << ": the next note is found afresh";
+        const auto& before = *(closed - 1);
+        EXPECT_TRUE(before.gateOpen) << c.what;
+        EXPECT_GT(before.detectorHz, 0.0f) << c.what;
+    }
+}
+
+TEST(PitchTracker, UnpitchedSoundsReportNoPitch)
+{
+    // Single windows of noise often look periodic (periodicity 0.9 and more): the tracker must
+    // still not report them.
+    for (const auto& c : trillix::test::unpitchedSounds(96000, sampleRate, 1))
+        for (const auto& r : track(c.samples))
+            ASSERT_EQ(r.hz, 0.0f) << c.name << " at " << r.end;
+}
+
+// Loud noise in the middle of a note blurs it: its windows keep a fair periodicity but no
+// longer confirm one another, so nothing is reported while it lasts. The detector keeps the
+// pitch meanwhile, and the old pitch returns within two windows once the note is clear.
+TEST(PitchTracker, PitchReturnsAfterANoisyStretchWithinTheNote)
+{
+    const auto melody = trillix::test::singMelody({{200.0, 0.9, 0.2, false, 0.4f}}, sampleRate);
+    auto signal = melody.samples;
+    const auto& note = melody.notes.front();
+    const int noiseStart = note.start + 19200;
+    const int noiseEnd = noiseStart + 9600;
+    trillix::test::NoiseSource noise(7);
+    for (int i = noiseStart; i < noiseEnd; ++i)
+        signal[static_cast<std::size_t>(i)] += 0.6f * noise.next();
+
+    const auto reports = track(signal);
+    int reportedInNoise = 0, blocksInNoise = 0;
+    for (const auto& r : reports)
+    {
+        if (r.end <= noiseStart || r.end > noiseEnd + 1600)
+            continue;
+        EXPECT_TRUE(r.gateOpen);
+        EXPECT_NEAR(r.detectorHz, 200.0f, 8.0f) << "the detector keeps the pitch at " << r.end;
+        if (r.end > noiseStart + 1600 && r.end <= noiseEnd)
+        {
+            ++blocksInNoise;
+            reportedInNoise += r.hz > 0.0f ? 1 : 0;
+        }
+    }
+    EXPECT_LT(reportedInNoise * 4, blocksInNoise) << "mostly silent while the noise lasts";
+
+    const int clearAgain = noiseEnd + 2400 + 240 + block;
+    const auto* back = firstReport(reports, noiseEnd, [](const Report& r) { return r.hz > 0.0f; });
+    ASSERT_NE(back, nullptr);
+    EXPECT_NEAR(back->hz, 200.0f, 4.0f);
+    EXPECT_LE(back->end, clearAgain);
+    for (const auto& r : reports)
+        if (r.end > clearAgain && r.end < note.end - 4800)
+        {
+            EXPECT_NEAR(r.hz, 200.0f, 4.0f) << "at " << r.end;
+        }
+}
+} // namespace

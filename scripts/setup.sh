@@ -19,6 +19,8 @@ packages=(
     # the Standalone app's JACK support (headers to build; a server with a dummy driver to test)
     # and driving its window for the screenshots
     libjack-jackd2-dev jackd2 xdotool
+    # drawing the artwork (tools/art) and listing what the binaries load (tools/notices)
+    python3-numpy python3-pil
 )
 
 if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then

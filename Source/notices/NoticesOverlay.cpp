@@ -42,14 +42,18 @@ void Overlay::open()
 void Overlay::dismiss()
 {
     setVisible(false);
-    juce::MessageManager::callAsync(
-        [overlay = juce::WeakReference<Overlay>(this)]
-        {
-            if (overlay == nullptr || overlay->isVisible())
-                return;
-            overlay->text.reset();
-            overlay->close.reset();
-        });
+    juce::MessageManager::callAsync([overlay = juce::WeakReference<Overlay>(this)] {
+        if (auto* self = overlay.get())
+            self->releaseChildrenIfHidden();
+    });
+}
+
+void Overlay::releaseChildrenIfHidden()
+{
+    if (isVisible())
+        return;
+    text = nullptr;
+    close = nullptr;
 }
 
 void Overlay::createChildren()

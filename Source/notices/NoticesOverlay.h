@@ -40,6 +40,7 @@ public:
 
 private:
     void createChildren();
+    void releaseChildrenIfHidden();
 
     std::unique_ptr<juce::TextEditor> text;
     std::unique_ptr<juce::TextButton> close;

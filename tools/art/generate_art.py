@@ -545,7 +545,11 @@ def sprite(scene: np.ndarray, light: np.ndarray, scale: int, place) -> tuple[np.
     safe = np.maximum(alpha, 1e-4)[..., None]
     colour = np.clip(s + (target - s) / safe, 0, 1)
     colour = np.where((alpha > 1e-4)[..., None], colour, s)
-    return colour, alpha
+    # the outermost pixels are exactly transparent, so no edge of the place can show
+    rows_in = np.minimum(np.arange(rows), np.arange(rows)[::-1]).astype(np.float64)
+    cols_in = np.minimum(np.arange(cols), np.arange(cols)[::-1]).astype(np.float64)
+    edge = smoothstep(0.0, 3.0 * scale, np.minimum(rows_in[:, None], cols_in[None, :]))
+    return colour, alpha * edge
 
 
 def downsample(a: np.ndarray) -> np.ndarray:

@@ -16,7 +16,7 @@ constexpr float capTop = 17.0f;
 constexpr float baseline = 51.0f;
 constexpr float footHeight = 10.2f;
 
-juce::Path moved(juce::Path path, juce::Point<float> by)
+juce::Path shifted(juce::Path path, juce::Point<float> by)
 {
     path.applyTransform(juce::AffineTransform::translation(by));
     return path;
@@ -114,7 +114,7 @@ void LogoView::build(float scale)
         auto small = blankImage(juce::Image::ARGB, juce::jmax(width / 6, 2), juce::jmax(height / 6, 2));
         juce::Graphics g(small);
         g.addTransform(juce::AffineTransform::scale(scale / 6.0f));
-        const auto placed = moved(letters, origin);
+        const auto placed = shifted(letters, origin);
         g.setColour(accent);
         g.fillPath(placed);
         juce::Path outline;
@@ -151,16 +151,16 @@ void LogoView::drawLetters(juce::Graphics& g, juce::Point<float> origin) const
         clip.addRectangle(-20.0f, -20.0f, 400.0f, 112.0f);
         clip.addPath(bits);
         clip.setUsingNonZeroWinding(false);
-        g.reduceClipRegion(moved(clip, origin));
+        g.reduceClipRegion(shifted(clip, origin));
 
         g.setColour(juce::Colours::black.withAlpha(0.7f));
-        g.fillPath(moved(letters, origin + juce::Point<float>(1.2f, 2.2f)));
+        g.fillPath(shifted(letters, origin + juce::Point<float>(1.2f, 2.2f)));
         g.setColour(juce::Colour(0xFF3A424C));
-        g.fillPath(moved(letters, origin + juce::Point<float>(0.5f, 0.9f)));
+        g.fillPath(shifted(letters, origin + juce::Point<float>(0.5f, 0.9f)));
         g.setColour(juce::Colours::white);
-        g.fillPath(moved(letters, origin + juce::Point<float>(-0.4f, -0.5f)));
+        g.fillPath(shifted(letters, origin + juce::Point<float>(-0.4f, -0.5f)));
 
-        const auto face = moved(letters, origin);
+        const auto face = shifted(letters, origin);
         juce::ColourGradient chrome(juce::Colours::white, 0.0f, origin.y + capTop, juce::Colour(0xFFDFE4EA),
                                     0.0f, origin.y + baseline, false);
         chrome.addColour(0.46, juce::Colour(0xFFD3D8DF));
@@ -179,7 +179,7 @@ void LogoView::drawLetters(juce::Graphics& g, juce::Point<float> origin) const
     }
 
     g.setColour(accent);
-    g.fillPath(moved(accentSquare, origin));
+    g.fillPath(shifted(accentSquare, origin));
 }
 
 juce::Image LogoView::renderFrame(int step, float scale)

@@ -51,6 +51,12 @@ void UpdateChecker::Overlay::Bar::paint(juce::Graphics& g)
     getLookAndFeel().drawProgressBar(g, colours, getWidth(), getHeight(), value, text);
 }
 
+void UpdateChecker::Overlay::Bar::resized()
+{
+    // The look and feel draws into the bar component's own bounds.
+    colours.setBounds(getLocalBounds());
+}
+
 void UpdateChecker::Overlay::Bar::visibilityChanged()
 {
     updateTimer();
@@ -77,18 +83,20 @@ void UpdateChecker::Overlay::Bar::timerCallback()
 //==============================================================================
 UpdateChecker::Overlay::Overlay(UpdateChecker& owner)
     : checker(owner)
+    , titleLabel(std::make_unique<Text>())
+    , bodyLabel(std::make_unique<Text>())
     , bar(std::make_unique<Bar>())
 {
     setWantsKeyboardFocus(true);
     setInterceptsMouseClicks(true, true);
 
-    titleLabel.setFont(titleFont);
-    bodyLabel.setFont(bodyFont);
+    titleLabel->setFont(titleFont);
+    bodyLabel->setFont(bodyFont);
     progressLabel.setFont(progressFont);
-    for (auto* label : {&titleLabel, &bodyLabel})
+    for (auto* label : {titleLabel.get(), bodyLabel.get()})
         label->setJustificationType(juce::Justification::topLeft);
     progressLabel.setJustificationType(juce::Justification::centredLeft);
-    for (auto* label : {&titleLabel, &bodyLabel, &progressLabel})
+    for (auto* label : std::initializer_list<juce::Label*>{titleLabel.get(), bodyLabel.get(), &progressLabel})
     {
         label->setBorderSize({});
         label->setMinimumHorizontalScale(1.0f);
@@ -119,10 +127,10 @@ void UpdateChecker::Overlay::reconfigure()
     const auto content = checker.content();
     const auto show = [](juce::Component& component, bool visible) { component.setVisible(visible); };
 
-    titleLabel.setText(content.title, juce::dontSendNotification);
-    bodyLabel.setText(content.body, juce::dontSendNotification);
-    show(titleLabel, content.title.isNotEmpty());
-    show(bodyLabel, content.body.isNotEmpty());
+    titleLabel->setText(content.title, juce::dontSendNotification);
+    bodyLabel->setText(content.body, juce::dontSendNotification);
+    show(*titleLabel, content.title.isNotEmpty());
+    show(*bodyLabel, content.body.isNotEmpty());
 
     if (content.showNotes)
         notes.setText(content.notes, false);
@@ -153,26 +161,38 @@ void UpdateChecker::Overlay::refreshProgress()
     progressLabel.setText(checker.progressText(), juce::dontSendNotification);
 }
 
-int UpdateChecker::Overlay::textHeight(const juce::Label& label, int width) const
+int UpdateChecker::Overlay::textHeight(const Text& text, int width) const
 {
-    if (!label.isVisible())
+    if (!text.isVisible())
         return 0;
+    return static_cast<int>(std::ceil(text.layoutFor(static_cast<float>(width)).getHeight())) + 4;
+}
+
+juce::TextLayout UpdateChecker::Overlay::Text::layoutFor(float width) const
+{
     juce::AttributedString text;
-    text.append(label.getText(), getLookAndFeel().getLabelFont(const_cast<juce::Label&>(label)));
+    text.append(getText(), getLookAndFeel().getLabelFont(const_cast<Text&>(*this)),
+                findColour(juce::Label::textColourId));
+    text.setWordWrap(juce::AttributedString::byWord);
     juce::TextLayout layout;
-    layout.createLayout(text, static_cast<float>(width));
-    return static_cast<int>(std::ceil(layout.getHeight())) + 4;
+    layout.createLayout(text, width);
+    return layout;
+}
+
+void UpdateChecker::Overlay::Text::paint(juce::Graphics& g)
+{
+    layoutFor(static_cast<float>(getWidth())).draw(g, getLocalBounds().toFloat());
 }
 
 void UpdateChecker::Overlay::resized()
 {
     const auto cardWidth = std::min(getWidth(), largestCardWidth) - 2 * margin;
     const auto textWidth = cardWidth - 2 * padding;
-    const auto titleHeight = textHeight(titleLabel, textWidth);
-    const auto bodyHeight = textHeight(bodyLabel, textWidth);
+    const auto titleHeight = textHeight(*titleLabel, textWidth);
+    const auto bodyHeight = textHeight(*bodyLabel, textWidth);
     const auto anyButton = primary.isVisible() || secondary.isVisible();
 
-    const auto contentHeight = titleHeight + (bodyLabel.isVisible() ? 8 + bodyHeight : 0) +
+    const auto contentHeight = titleHeight + (bodyLabel->isVisible() ? 8 + bodyHeight : 0) +
                                (anyButton ? 54 : 0) + (bar->isVisible() ? 56 : 0) + 2 * padding;
     const auto room = getHeight() - 2 * margin;
     auto cardHeight = contentHeight;
@@ -195,9 +215,9 @@ void UpdateChecker::Overlay::resized()
         return area.removeFromTop(std::min(height, area.getHeight()));
     };
 
-    titleLabel.setBounds(take(0, titleHeight));
-    if (bodyLabel.isVisible())
-        bodyLabel.setBounds(take(8, bodyHeight));
+    titleLabel->setBounds(take(0, titleHeight));
+    if (bodyLabel->isVisible())
+        bodyLabel->setBounds(take(8, bodyHeight));
     if (notes.isVisible())
         notes.setBounds(take(10, notesHeight));
     if (bar->isVisible())

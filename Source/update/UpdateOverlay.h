@@ -10,6 +10,7 @@ class UpdateChecker::Overlay : public juce::Component
 {
 public:
     class Bar;
+    class Text;
 
     explicit Overlay(UpdateChecker& owner);
     ~Overlay() override;
@@ -25,10 +26,11 @@ public:
     bool keyPressed(const juce::KeyPress&) override;
 
 private:
-    int textHeight(const juce::Label& label, int width) const;
+    int textHeight(const Text& text, int width) const;
 
     UpdateChecker& checker;
-    juce::Label titleLabel, bodyLabel, progressLabel;
+    std::unique_ptr<Text> titleLabel, bodyLabel;
+    juce::Label progressLabel;
     juce::TextEditor notes;
     std::unique_ptr<Bar> bar;
     juce::TextButton primary, secondary;
@@ -46,6 +48,7 @@ public:
     double getValue() const { return value; }
 
     void paint(juce::Graphics&) override;
+    void resized() override;
     void visibilityChanged() override;
 
 private:
@@ -55,5 +58,14 @@ private:
     double value = 0.0;
     double proxyValue = 0.0;
     juce::ProgressBar colours{proxyValue}; // carries the look and feel's bar colours
+};
+
+// Wrapped text, laid out exactly as the card measures it (the look and feel's label font and
+// colour, whole words per line at the full width).
+class UpdateChecker::Overlay::Text : public juce::Label
+{
+public:
+    juce::TextLayout layoutFor(float width) const;
+    void paint(juce::Graphics&) override;
 };
 } // namespace fennick::update

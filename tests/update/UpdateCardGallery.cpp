@@ -24,7 +24,7 @@ public:
     }
 };
 
-class UpdateCardPictures : public UpdateFlow
+class UpdateCardPictures : public Handoff
 {
 protected:
     UpdateCardPictures()
@@ -89,9 +89,15 @@ TEST_F(UpdateCardPictures, DrawsEveryState)
     ASSERT_TRUE(waitFor(Card::readyToInstall)) << checker->content().body;
     picture("6-ready-to-install");
 
-    checker->secondaryClicked();
-    checker = std::make_unique<UpdateChecker>("Tovalin", "one", host, nullptr, service());
+    installOpener(0);
+    checker->primaryClicked();
+    ASSERT_TRUE(waitFor(Card::installerOpen)) << checker->content().body;
+    picture("7-installer-open");
+
+    checker =
+        std::make_unique<UpdateChecker>("Tovalin", "1.0.0", host, nullptr, service("updates/missing.json"));
     checker->checkNow();
+    ASSERT_TRUE(waitFor(Card::message));
     picture("8-message");
 }
 } // namespace

@@ -342,36 +342,6 @@ TEST_F(UpdateFlow, ClosingTheEditorStopsItsJobAndDropsItsResults)
     EXPECT_EQ(host.getNumChildComponents(), 0);
 }
 
-class Handoff : public UpdateFlow
-{
-protected:
-    // A stand-in for the desktop's opener on PATH, which records what it was asked to open.
-    void installOpener(int exitCode)
-    {
-        const auto bin = folder.file("bin");
-        bin.createDirectory();
-        const auto opener = bin.getChildFile("xdg-open");
-        opener.replaceWithText("#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + openedRecord.getFullPathName() +
-                                   "'\nexit " + juce::String(exitCode) + "\n",
-                               false, false, "\n");
-        opener.setExecutePermission(true);
-        setPath(bin.getFullPathName() + ":" + originalPath);
-    }
-
-    void setPath(const juce::String& path) { ::setenv("PATH", path.toRawUTF8(), 1); }
-
-    ~Handoff() override { ::setenv("PATH", originalPath.toRawUTF8(), 1); }
-
-    void readyToInstall()
-    {
-        downloadOffered(offer(installerBytes(1000)));
-        ASSERT_TRUE(waitFor(Card::readyToInstall)) << checker->content().body;
-    }
-
-    const juce::String originalPath = juce::SystemStats::getEnvironmentVariable("PATH", {});
-    const juce::File openedRecord = folder.file("opened.txt");
-};
-
 TEST_F(Handoff, OpensTheFolderThatHoldsTheVerifiedFileAndNeverTheFile)
 {
     installOpener(0);

@@ -74,7 +74,9 @@ TEST(UpdateList, KeepsProductsAndPlatformsInTheOrderTheListWritesThem)
     juce::StringArray products, platforms;
     for (const auto& [key, value] : opened.manifest.products)
         products.add(key);
-    for (const auto& [key, value] : opened.manifest.products.find("Zed")->installers)
+    const auto* zed = opened.manifest.products.find("Zed");
+    ASSERT_NE(zed, nullptr);
+    for (const auto& [key, value] : zed->installers)
         platforms.add(key);
     EXPECT_EQ(products, juce::StringArray({"Zed", "Abe"}));
     EXPECT_EQ(platforms, juce::StringArray({"zeta", "alpha"}));
@@ -210,7 +212,7 @@ TEST(UpdateList, RefusesEveryBrokenContentWithItsMessage)
         {"size with a fraction", with([](PayloadFacts& f) { f.size = "12.5"; }),
          "Tovalin linux-x86_64: no size"},
         {"size as text", with([](PayloadFacts& f) { f.size = "\"1000\""; }), "Tovalin linux-x86_64: no size"},
-        {"uppercase sha256", with([](PayloadFacts& f) { f.sha256 = upper; }),
+        {"uppercase sha256", with([&upper](PayloadFacts& f) { f.sha256 = upper; }),
          "Tovalin linux-x86_64: no sha256"},
         {"short sha256",
          with([](PayloadFacts& f) { f.sha256 = "\"" + juce::String::repeatedString("a", 63) + "\""; }),

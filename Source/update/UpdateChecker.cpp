@@ -10,7 +10,6 @@ namespace fennick::update
 {
 namespace
 {
-const juce::String ellipsis = juce::String::charToString(0x2026);
 constexpr juce::uint32 progressIntervalMilliseconds = 79;
 
 const juce::String couldNotCheck = "Couldn't check for updates";
@@ -182,7 +181,6 @@ void UpdateChecker::startDownload()
 {
     const auto allowed = urlAllowed(offer.installer.url, allowedHosts, false);
     downloaded = 0;
-    fraction = 0.0;
     setCard(Card::downloading);
 
     startJob(
@@ -270,9 +268,6 @@ void UpdateChecker::startDownload()
 void UpdateChecker::showProgress(juce::int64 total)
 {
     downloaded = total;
-    fraction = offer.installer.size >= 1
-                   ? static_cast<double>(total) / static_cast<double>(offer.installer.size)
-                   : 0.0;
     if (cardComponent != nullptr)
         cardComponent->refreshProgress();
 }
@@ -306,7 +301,7 @@ void UpdateChecker::openInstaller()
                          return;
                      }
                      const auto words =
-                         handoffWords(checker.displayName(), checker.offeredVersion(), file.getFileName());
+                         handoffWords(checker.offer.name, checker.offeredVersion(), file.getFileName());
                      checker.showMessage(words.failedTitle,
                                          error + ". It is saved at " + file.getFullPathName() +
                                              " -- you can open it from there, or get it from the "
@@ -456,77 +451,15 @@ void UpdateChecker::componentMovedOrResized(juce::Component&, bool, bool wasResi
 }
 
 //==============================================================================
-juce::String UpdateChecker::displayName() const
-{
-    return offer.name.isNotEmpty() ? offer.name : juce::String("this plug-in");
-}
-
 juce::String UpdateChecker::offeredVersion() const
 {
     return offer.version ? offer.version->toString() : juce::String();
 }
 
-UpdateChecker::CardContent UpdateChecker::content() const
+CardFacts UpdateChecker::facts() const
 {
-    const auto name = displayName();
-    const auto version = offeredVersion();
-    const auto words = handoffWords(name, version, installerPath.getFileName());
-    switch (state)
-    {
-        case Card::checking:
-            return {"Checking for updates" + ellipsis,
-                    "Asking the Fennick update server for the latest version.",
-                    {},
-                    {},
-                    "Cancel"};
-        case Card::upToDate:
-            return {"You're up to date (" + thisVersion + ")",
-                    "There is no newer version of " + name + ".",
-                    {},
-                    "OK",
-                    {}};
-        case Card::updateAvailable:
-            return {"Version " + version + " is available",
-                    "You have " + thisVersion + ". What's new:",
-                    offer.notes.isNotEmpty() ? offer.notes : juce::String("(No release notes.)"),
-                    "Download and install",
-                    "Later",
-                    true};
-        case Card::downloading:
-            return {"Downloading " + name + " " + version + ellipsis,
-                    "You can keep working while it downloads.",
-                    {},
-                    {},
-                    "Cancel",
-                    false,
-                    true};
-        case Card::verifying:
-            return {"Checking the download" + ellipsis,
-                    "Making sure it is exactly the signed release.",
-                    {},
-                    {},
-                    {},
-                    false,
-                    true,
-                    true};
-        case Card::readyToInstall:
-            return {"Close your DAW to finish", words.readyBody, {}, words.openButton, "Later"};
-        case Card::installerOpen:
-            return {words.openTitle, words.openBody, {}, "OK", {}};
-        case Card::message:
-            return {title, body, {}, "Open download page", "Close"};
-        case Card::hidden:
-            break;
-    }
-    return {};
-}
-
-juce::String UpdateChecker::progressText() const
-{
-    if (state == Card::verifying)
-        return "Checking size and checksum" + ellipsis;
-    const auto megabytes = [](juce::int64 bytes)
-    { return juce::String(static_cast<double>(bytes) / 1e6, 1); };
-    return megabytes(downloaded) + " of " + megabytes(offer.installer.size) + " MB";
+    return {
+        offer.name, offeredVersion(), thisVersion,         offer.notes, installerPath.getFileName(), title,
+        body,       downloaded,       offer.installer.size};
 }
 } // namespace fennick::update

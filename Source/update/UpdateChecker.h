@@ -1,5 +1,6 @@
 #pragma once
 
+#include "update/Card.h"
 #include "update/Connection.h"
 #include "update/Service.h"
 #include "update/Verdict.h"
@@ -16,28 +17,11 @@ namespace fennick::update
 // system, showing each step on a card over the editor. Network and file work run on one worker
 // thread at a time; results come back to the message thread, where results of stopped jobs and
 // of a destroyed checker are dropped.
-class UpdateChecker : private juce::ComponentListener
+class UpdateChecker : public CardSource, private juce::ComponentListener
 {
 public:
-    enum class Card
-    {
-        hidden = 0,
-        checking = 1,
-        upToDate = 2,
-        updateAvailable = 3,
-        downloading = 4,
-        verifying = 5,
-        readyToInstall = 6,
-        installerOpen = 7,
-        message = 8
-    };
-
-    // What the card shows in the current state; an empty text hides its label or button.
-    struct CardContent
-    {
-        juce::String title, body, notes, primary, secondary;
-        bool showNotes = false, showBar = false, indeterminate = false;
-    };
+    using Card = update::Card;
+    using CardContent = update::CardContent;
 
     class Overlay;
     class Job;
@@ -50,18 +34,19 @@ public:
     ~UpdateChecker() override;
 
     void checkNow();
-    void primaryClicked();
-    void secondaryClicked();
-    void escapePressed();
+    void primaryClicked() override;
+    void secondaryClicked() override;
+    void escapePressed() override;
 
     // urlAllowed with the address's own host as the only allowed host: checks only its scheme,
     // port and characters.
     static bool urlAllowedForManifest(const juce::String& url, bool allowLocal);
 
-    Card card() const { return state; }
-    CardContent content() const;
-    juce::String progressText() const;
-    double progressFraction() const { return fraction; }
+    Card card() const override { return state; }
+    CardFacts facts() const override;
+    CardContent content() const { return cardContent(state, facts()); }
+    juce::String progressText() const { return update::progressText(state, facts()); }
+    double progressFraction() const { return update::progressFraction(facts()); }
     const juce::File& installerFile() const { return installerPath; }
     bool isBusy() const;
     // Whether a worker thread is still running (its results may still be on their way).
@@ -99,7 +84,6 @@ private:
     void openInstaller();
     void openDownloadPage() const;
 
-    juce::String displayName() const;
     juce::String offeredVersion() const;
 
     const juce::String productKey, thisVersion;
@@ -112,7 +96,6 @@ private:
     juce::StringArray allowedHosts;
     juce::File installerPath;
     juce::int64 downloaded = 0;
-    double fraction = 0.0;
     juce::String title, body;
 
     std::unique_ptr<Overlay> cardComponent;

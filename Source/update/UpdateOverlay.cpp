@@ -81,8 +81,8 @@ void UpdateChecker::Overlay::Bar::timerCallback()
 }
 
 //==============================================================================
-UpdateChecker::Overlay::Overlay(UpdateChecker& owner)
-    : checker(owner)
+UpdateChecker::Overlay::Overlay(CardSource& cardSource)
+    : source(cardSource)
     , titleLabel(std::make_unique<Text>())
     , bodyLabel(std::make_unique<Text>())
     , bar(std::make_unique<Bar>())
@@ -114,8 +114,8 @@ UpdateChecker::Overlay::Overlay(UpdateChecker& owner)
 
     prepareButton(primary, "primary");
     prepareButton(secondary, "secondary");
-    primary.onClick = [this] { checker.primaryClicked(); };
-    secondary.onClick = [this] { checker.secondaryClicked(); };
+    primary.onClick = [this] { source.primaryClicked(); };
+    secondary.onClick = [this] { source.secondaryClicked(); };
     addChildComponent(primary);
     addChildComponent(secondary);
 }
@@ -124,7 +124,7 @@ UpdateChecker::Overlay::~Overlay() = default;
 
 void UpdateChecker::Overlay::reconfigure()
 {
-    const auto content = checker.content();
+    const auto content = cardContent(source.card(), source.facts());
     const auto show = [](juce::Component& component, bool visible) { component.setVisible(visible); };
 
     titleLabel->setText(content.title, juce::dontSendNotification);
@@ -156,9 +156,10 @@ void UpdateChecker::Overlay::reconfigure()
 
 void UpdateChecker::Overlay::refreshProgress()
 {
-    const auto indeterminate = checker.card() == Card::verifying;
-    bar->setValue(indeterminate ? -1.0 : checker.progressFraction());
-    progressLabel.setText(checker.progressText(), juce::dontSendNotification);
+    const auto state = source.card();
+    const auto known = source.facts();
+    bar->setValue(cardContent(state, known).indeterminate ? -1.0 : update::progressFraction(known));
+    progressLabel.setText(update::progressText(state, known), juce::dontSendNotification);
 }
 
 int UpdateChecker::Overlay::textHeight(const Text& text, int width) const
@@ -251,7 +252,7 @@ void UpdateChecker::Overlay::paint(juce::Graphics& g)
 bool UpdateChecker::Overlay::keyPressed(const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::escapeKey)
-        checker.escapePressed();
+        source.escapePressed();
     return true;
 }
 } // namespace fennick::update

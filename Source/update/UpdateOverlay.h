@@ -12,7 +12,7 @@ public:
     class Bar;
     class Text;
 
-    explicit Overlay(UpdateChecker& owner);
+    explicit Overlay(CardSource& source);
     ~Overlay() override;
 
     // Takes the checker's current texts, shows or hides each piece and lays the card out.
@@ -28,7 +28,7 @@ public:
 private:
     int textHeight(const Text& text, int width) const;
 
-    UpdateChecker& checker;
+    CardSource& source;
     std::unique_ptr<Text> titleLabel, bodyLabel;
     juce::Label progressLabel;
     juce::TextEditor notes;

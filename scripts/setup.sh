@@ -17,7 +17,7 @@ packages=(
     # the update checker's tests: an HTTPS server on loopback with a certificate made per test
     python3 openssl
     # looking at and listening to the result
-    xvfb xauth imagemagick sox
+    xvfb xauth x11-utils imagemagick sox
 )
 
 if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ui/vaziv/Fonts.h"
+#include "ui/vaziv/Icon.h"
+#include "ui/vaziv/Layout.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace vaziv
+{
+// A dark header key showing a glyph or a short text (MENU, SAVE, A, B, A>B, UNDO, ...). A lit
+// key turns light with a dark glyph: the compare slot in use.
+class DarkKey : public juce::Button
+{
+public:
+    DarkKey(const Fonts& fonts, const juce::String& title, Icon icon, const juce::String& text);
+
+    Layout layout() const;
+
+    // Written by the editor's refresh, which repaints after a change.
+    bool lit = false;
+
+    const Icon icon;
+    const juce::String text;
+
+protected:
+    void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
+
+private:
+    const Fonts fonts;
+};
+} // namespace vaziv

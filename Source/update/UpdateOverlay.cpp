@@ -25,6 +25,17 @@ void prepareButton(juce::TextButton& button, const juce::String& id)
     button.setWantsKeyboardFocus(true);
 }
 
+// The font the look and feel gives a label in this font: the editor swaps its own typeface in.
+juce::Font lookAndFeelFontFor(juce::Component& owner, const juce::Font& font)
+{
+    juce::Label probe;
+    probe.setFont(font);
+    owner.addChildComponent(probe);
+    const auto chosen = owner.getLookAndFeel().getLabelFont(probe);
+    owner.removeChildComponent(&probe);
+    return chosen;
+}
+
 int bestButtonWidth(juce::TextButton& button)
 {
     return std::max(button.getBestWidthForHeight(buttonHeight) + 24, narrowestButton);
@@ -107,7 +118,6 @@ UpdateChecker::Overlay::Overlay(CardSource& cardSource)
     notes.setMultiLine(true, true);
     notes.setScrollbarsShown(true);
     notes.setCaretVisible(false);
-    notes.setFont(notesFont);
     addChildComponent(notes);
 
     addChildComponent(*bar);
@@ -133,7 +143,10 @@ void UpdateChecker::Overlay::reconfigure()
     show(*bodyLabel, content.body.isNotEmpty());
 
     if (content.showNotes)
+    {
+        notes.setFont(lookAndFeelFontFor(*this, notesFont));
         notes.setText(content.notes, false);
+    }
     show(notes, content.showNotes);
 
     primary.setButtonText(content.primary);

@@ -1,8 +1,11 @@
-// Renders the card in each of its states, reached through the real flow, into PNG files for the
-// documentation: set TRILLIX_GALLERY_DIR to the folder (scripts/render-update-card.sh does).
-// Without it the pictures are still drawn, so drawing every state is exercised.
+// Renders the card in each of its states, reached through the real flow with the editor's look
+// and feel, into PNG files for the documentation: set TRILLIX_GALLERY_DIR to the folder
+// (scripts/render-update-card.sh does). Without it the pictures are still drawn, so drawing
+// every state is exercised. The golden images of the card are the widget gallery's sheet.
 
 #include "UpdateFlowFixture.h"
+#include "ui/vaziv/LookAndFeel.h"
+#include "ui/vaziv/Palette.h"
 
 namespace fennick::update
 {
@@ -14,13 +17,13 @@ class Backdrop : public juce::Component
 public:
     void paint(juce::Graphics& g) override
     {
-        g.fillAll(juce::Colour(0xff20232a));
-        g.setColour(juce::Colour(0xff3a3f4b));
+        const auto& palette = vaziv::Palette::get();
+        g.fillAll(palette.background);
+        g.setColour(palette.surface);
         for (int x = 40; x < getWidth(); x += 180)
             g.fillEllipse(static_cast<float>(x), 380.0f, 120.0f, 120.0f);
-        g.setColour(juce::Colours::white);
-        g.setFont(juce::Font(42.0f, juce::Font::bold));
-        g.drawText("TRILLIX", getLocalBounds().removeFromTop(120), juce::Justification::centred);
+        g.setColour(palette.accent);
+        g.fillRect(40, 40, getWidth() - 80, 8);
     }
 };
 
@@ -29,6 +32,7 @@ class UpdateCardPictures : public Handoff
 protected:
     UpdateCardPictures()
     {
+        host.setLookAndFeel(&lookAndFeel);
         host.addAndMakeVisible(backdrop);
         backdrop.setBounds(host.getLocalBounds());
     }
@@ -49,6 +53,13 @@ protected:
         juce::PNGImageFormat().writeImageToStream(image, out);
     }
 
+    ~UpdateCardPictures() override
+    {
+        checker.reset();
+        host.setLookAndFeel(nullptr);
+    }
+
+    vaziv::LookAndFeel lookAndFeel{vaziv::Fonts::embedded()};
     Backdrop backdrop;
 };
 

@@ -169,10 +169,10 @@ void UpdateChecker::Overlay::reconfigure()
 
 void UpdateChecker::Overlay::refreshProgress()
 {
-    const auto state = source.card();
+    const auto shown = source.card();
     const auto known = source.facts();
-    bar->setValue(cardContent(state, known).indeterminate ? -1.0 : update::progressFraction(known));
-    progressLabel.setText(update::progressText(state, known), juce::dontSendNotification);
+    bar->setValue(cardContent(shown, known).indeterminate ? -1.0 : update::progressFraction(known));
+    progressLabel.setText(update::progressText(shown, known), juce::dontSendNotification);
 }
 
 int UpdateChecker::Overlay::textHeight(const Text& text, int width) const

@@ -137,12 +137,23 @@ TEST_F(UpdateFlow, CancellingADownloadRemovesItsFolderAndShowsNothingLater)
     EXPECT_EQ(checker->card(), Card::hidden);
 }
 
+// How the list's server answers, and the sentence the card shows for it.
 struct Failure
 {
     const char* what;
-    const char* listPath;
+    const char* listUrl;
+    enum Server
+    {
+        trusted,
+        untrusted,
+        notListening
+    } server;
     const char* body;
 };
+
+const char* const noAnswer = "No answer from the update server (no answer from the update server (are you "
+                             "online?)). Check your internet connection and try again, or get the latest "
+                             "version from the download page.";
 
 class UpdateCheckFailure : public UpdateFlow, public ::testing::WithParamInterface<Failure>
 {
@@ -150,15 +161,22 @@ class UpdateCheckFailure : public UpdateFlow, public ::testing::WithParamInterfa
 
 TEST_P(UpdateCheckFailure, ShowsTheReasonInsideTheCardsSentence)
 {
+    const auto& failure = GetParam();
     publishList(offer(installerBytes(1000)));
     server.publish("updates/huge.json", juce::String::repeatedString(" ", 1048577));
     server.publish("updates/exactly-the-cap.json", juce::String::repeatedString(" ", 1048576 - 2) + "{}");
-    startChecker(GetParam().listPath);
+    const auto port =
+        failure.server == Failure::notListening ? trillix::test::closedLoopbackPort() : server.port();
+    route = std::make_unique<trillix::test::LoopbackRoute>(
+        port, failure.server == Failure::untrusted ? juce::File() : server.certificate());
+    auto where = service();
+    where.manifestUrl = failure.listUrl;
+    checker = std::make_unique<UpdateChecker>("Tovalin", "1.0.0", host, nullptr, where);
 
     checker->checkNow();
-    ASSERT_TRUE(waitFor(Card::message)) << GetParam().what;
-    EXPECT_EQ(checker->content().title, "Couldn't check for updates") << GetParam().what;
-    EXPECT_EQ(checker->content().body, juce::String(GetParam().body)) << GetParam().what;
+    ASSERT_TRUE(waitFor(Card::message)) << failure.what;
+    EXPECT_EQ(checker->content().title, "Couldn't check for updates") << failure.what;
+    EXPECT_EQ(checker->content().body, juce::String(failure.body)) << failure.what;
     EXPECT_EQ(checker->content().primary, "Open download page");
     EXPECT_EQ(checker->content().secondary, "Close");
 }
@@ -166,45 +184,28 @@ TEST_P(UpdateCheckFailure, ShowsTheReasonInsideTheCardsSentence)
 INSTANTIATE_TEST_SUITE_P(
     Network, UpdateCheckFailure,
     ::testing::Values(
-        Failure{"missing list", "updates/missing.json",
+        Failure{"missing list", "https://updates.trillix.test/updates/missing.json", Failure::trusted,
                 "No answer from the update server (the update server answered 404). Check your internet "
-                "connection "
-                "and try again, or get the latest version from the download page."},
-        Failure{"redirect", "redirect/updates/manifest.json",
+                "connection and try again, or get the latest version from the download page."},
+        Failure{"redirect", "https://updates.trillix.test/redirect/updates/manifest.json", Failure::trusted,
                 "No answer from the update server (the update server answered 302). Check your internet "
-                "connection "
-                "and try again, or get the latest version from the download page."},
-        Failure{"list over the size cap", "updates/huge.json",
+                "connection and try again, or get the latest version from the download page."},
+        Failure{"list over the size cap", "https://updates.trillix.test/updates/huge.json", Failure::trusted,
                 "No answer from the update server (the reply was too large). Check your internet connection "
-                "and try "
-                "again, or get the latest version from the download page."},
+                "and try again, or get the latest version from the download page."},
         Failure{
-            "list at the size cap is read", "updates/exactly-the-cap.json",
+            "list at the size cap is read", "https://updates.trillix.test/updates/exactly-the-cap.json",
+            Failure::trusted,
             "The update information could not be verified (not a Fennick update manifest), so nothing was "
-            "downloaded. Please get the latest version from the download page."}));
-
-TEST_F(UpdateFlow, AConnectionRefusedIsNoAnswer)
-{
-    route = std::make_unique<trillix::test::LoopbackRoute>(trillix::test::closedLoopbackPort(),
-                                                           server.certificate());
-    checker = std::make_unique<UpdateChecker>("Tovalin", "1.0.0", host, nullptr, service());
-    checker->checkNow();
-    ASSERT_TRUE(waitFor(Card::message));
-    EXPECT_EQ(
-        checker->content().body,
-        "No answer from the update server (no answer from the update server (are you online?)). Check your "
-        "internet connection and try again, or get the latest version from the download page.");
-}
-
-TEST_F(UpdateFlow, AServerWhoseCertificateIsNotTrustedIsNoAnswer)
-{
-    publishList(offer(installerBytes(1000)));
-    startChecker("updates/manifest.json", false);
-    checker->checkNow();
-    ASSERT_TRUE(waitFor(Card::message));
-    EXPECT_TRUE(checker->content().body.startsWith(
-        "No answer from the update server (no answer from the update server (are you online?))"));
-}
+            "downloaded. Please get the latest version from the download page."},
+        Failure{"connection refused", "https://updates.trillix.test/updates/manifest.json",
+                Failure::notListening, noAnswer},
+        Failure{"certificate not trusted", "https://updates.trillix.test/updates/manifest.json",
+                Failure::untrusted, noAnswer},
+        Failure{"plain http is never asked", "http://updates.trillix.test/updates/manifest.json",
+                Failure::trusted,
+                "No answer from the update server (the update address is not https). Check your internet "
+                "connection and try again, or get the latest version from the download page."}));
 
 TEST_F(UpdateFlow, ListsThatFailTheirChecksAreRefusedWithTheirReason)
 {
@@ -228,20 +229,6 @@ TEST_F(UpdateFlow, ListsThatFailTheirChecksAreRefusedWithTheirReason)
         checker->content().body,
         "The update information could not be verified (Tovalin linux-x86_64: the installer is not https on "
         "an allowed host), so nothing was downloaded. Please get the latest version from the download page.");
-}
-
-TEST_F(UpdateFlow, AnAddressThatIsNotHttpsIsNeverAsked)
-{
-    route = std::make_unique<trillix::test::LoopbackRoute>(server.port(), server.certificate());
-    auto plain = service();
-    plain.manifestUrl = "http://" + listHost + "/updates/manifest.json";
-    checker = std::make_unique<UpdateChecker>("Tovalin", "1.0.0", host, nullptr, plain);
-    checker->checkNow();
-    ASSERT_TRUE(waitFor(Card::message));
-    EXPECT_EQ(
-        checker->content().body,
-        "No answer from the update server (the update address is not https). Check your internet connection "
-        "and try again, or get the latest version from the download page.");
 }
 
 TEST_F(UpdateFlow, ADownloadThatDiffersFromTheListIsDeleted)

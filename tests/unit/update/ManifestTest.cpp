@@ -31,6 +31,15 @@ juce::MemoryBlock fromHex(const juce::String& hex)
     return bytes;
 }
 
+// The standard payload with one value changed.
+template <typename Change>
+juce::String payloadWith(Change change)
+{
+    PayloadFacts facts;
+    change(facts);
+    return facts.json();
+}
+
 TEST(UpdateList, AcceptsASignedListAndKeepsWhatItSays)
 {
     const SigningKeys keys;
@@ -150,12 +159,6 @@ TEST(UpdateList, RefusesEveryBrokenEnvelopeWithItsCodeAndMessage)
 TEST(UpdateList, RefusesEveryBrokenContentWithItsMessage)
 {
     const SigningKeys keys;
-    const auto with = [](auto change)
-    {
-        PayloadFacts facts;
-        change(facts);
-        return facts.json();
-    };
     const juce::String upper = "\"" + juce::String::repeatedString("AB", 32) + "\"";
     const struct
     {
@@ -165,22 +168,24 @@ TEST(UpdateList, RefusesEveryBrokenContentWithItsMessage)
     } cases[] = {
         {"payload not JSON", "{not json", "unknown update list schema"},
         {"payload an array", "[1]", "unknown update list schema"},
-        {"schema 2", with([](PayloadFacts& f) { f.schema = "2"; }), "unknown update list schema"},
-        {"schema as text", with([](PayloadFacts& f) { f.schema = "\"1\""; }), "unknown update list schema"},
+        {"schema 2", payloadWith([](PayloadFacts& f) { f.schema = "2"; }), "unknown update list schema"},
+        {"schema as text", payloadWith([](PayloadFacts& f) { f.schema = "\"1\""; }),
+         "unknown update list schema"},
         {"only unusable hosts",
-         with([](PayloadFacts& f) { f.allowedHosts = R"(["Dl.fennick.audio", "", 5])"; }),
+         payloadWith([](PayloadFacts& f) { f.allowedHosts = R"(["Dl.fennick.audio", "", 5])"; }),
          "the update list names no download hosts"},
-        {"hosts not a list", with([](PayloadFacts& f) { f.allowedHosts = R"("dl.fennick.audio")"; }),
+        {"hosts not a list", payloadWith([](PayloadFacts& f) { f.allowedHosts = R"("dl.fennick.audio")"; }),
          "the update list names no download hosts"},
         {"products a list", R"({"schema": 1, "allowed_hosts": ["a.b"], "products": []})",
          "the update list has no products"},
         {"no products", R"({"schema": 1, "allowed_hosts": ["a.b"]})", "the update list has no products"},
-        {"empty name", with([](PayloadFacts& f) { f.name = "\"\""; }), "Tovalin: no name or version"},
-        {"name a number", with([](PayloadFacts& f) { f.name = "5"; }), "Tovalin: no name or version"},
-        {"version not a version", with([](PayloadFacts& f) { f.version = "\"1.2a\""; }),
+        {"empty name", payloadWith([](PayloadFacts& f) { f.name = "\"\""; }), "Tovalin: no name or version"},
+        {"name a number", payloadWith([](PayloadFacts& f) { f.name = "5"; }), "Tovalin: no name or version"},
+        {"version not a version", payloadWith([](PayloadFacts& f) { f.version = "\"1.2a\""; }),
          "Tovalin: no name or version"},
-        {"version a number", with([](PayloadFacts& f) { f.version = "1.1"; }), "Tovalin: no name or version"},
-        {"plain http page", with([](PayloadFacts& f) { f.page = "\"http://fennick.audio\""; }),
+        {"version a number", payloadWith([](PayloadFacts& f) { f.version = "1.1"; }),
+         "Tovalin: no name or version"},
+        {"plain http page", payloadWith([](PayloadFacts& f) { f.page = "\"http://fennick.audio\""; }),
          "Tovalin: the page is not https"},
         {"no platforms",
          R"({"schema": 1, "allowed_hosts": ["a.b"], "products": {"Tovalin": {"name": "N", "version": "2", "platforms": {}}}})",
@@ -189,35 +194,37 @@ TEST(UpdateList, RefusesEveryBrokenContentWithItsMessage)
          R"({"schema": 1, "allowed_hosts": ["a.b"], "products": {"Tovalin": {"name": "N", "version": "2", "platforms": [1]}}})",
          "Tovalin: no platforms"},
         {"installer on another port",
-         with([](PayloadFacts& f) { f.url = "\"https://dl.fennick.audio:8443/x.tar.gz\""; }),
+         payloadWith([](PayloadFacts& f) { f.url = "\"https://dl.fennick.audio:8443/x.tar.gz\""; }),
          "Tovalin linux-x86_64: the installer is not https on an allowed host"},
         {"installer on another host",
-         with([](PayloadFacts& f) { f.url = "\"https://evil.example/x.tar.gz\""; }),
+         payloadWith([](PayloadFacts& f) { f.url = "\"https://evil.example/x.tar.gz\""; }),
          "Tovalin linux-x86_64: the installer is not https on an allowed host"},
         {"installer over http on this computer",
-         with([](PayloadFacts& f) { f.url = "\"http://localhost:8080/x\""; }),
+         payloadWith([](PayloadFacts& f) { f.url = "\"http://localhost:8080/x\""; }),
          "Tovalin linux-x86_64: the installer is not https on an allowed host"},
         {"bad address before bad size",
-         with(
+         payloadWith(
              [](PayloadFacts& f)
              {
                  f.url = "\"https://evil.example/x\"";
                  f.size = "0";
              }),
          "Tovalin linux-x86_64: the installer is not https on an allowed host"},
-        {"size 0", with([](PayloadFacts& f) { f.size = "0"; }), "Tovalin linux-x86_64: no size"},
-        {"negative size", with([](PayloadFacts& f) { f.size = "-5"; }), "Tovalin linux-x86_64: no size"},
-        {"size 4294967297", with([](PayloadFacts& f) { f.size = "4294967297"; }),
+        {"size 0", payloadWith([](PayloadFacts& f) { f.size = "0"; }), "Tovalin linux-x86_64: no size"},
+        {"negative size", payloadWith([](PayloadFacts& f) { f.size = "-5"; }),
          "Tovalin linux-x86_64: no size"},
-        {"size with a fraction", with([](PayloadFacts& f) { f.size = "12.5"; }),
+        {"size 4294967297", payloadWith([](PayloadFacts& f) { f.size = "4294967297"; }),
          "Tovalin linux-x86_64: no size"},
-        {"size as text", with([](PayloadFacts& f) { f.size = "\"1000\""; }), "Tovalin linux-x86_64: no size"},
-        {"uppercase sha256", with([&upper](PayloadFacts& f) { f.sha256 = upper; }),
+        {"size with a fraction", payloadWith([](PayloadFacts& f) { f.size = "12.5"; }),
+         "Tovalin linux-x86_64: no size"},
+        {"size as text", payloadWith([](PayloadFacts& f) { f.size = "\"1000\""; }),
+         "Tovalin linux-x86_64: no size"},
+        {"uppercase sha256", payloadWith([&upper](PayloadFacts& f) { f.sha256 = upper; }),
          "Tovalin linux-x86_64: no sha256"},
         {"short sha256",
-         with([](PayloadFacts& f) { f.sha256 = "\"" + juce::String::repeatedString("a", 63) + "\""; }),
+         payloadWith([](PayloadFacts& f) { f.sha256 = "\"" + juce::String::repeatedString("a", 63) + "\""; }),
          "Tovalin linux-x86_64: no sha256"},
-        {"min_os not a version", with([](PayloadFacts& f) { f.minOs = "\"ten\""; }),
+        {"min_os not a version", payloadWith([](PayloadFacts& f) { f.minOs = "\"ten\""; }),
          "Tovalin linux-x86_64: min_os is not a version"},
     };
     for (const auto& c : cases)
@@ -232,24 +239,18 @@ TEST(UpdateList, RefusesEveryBrokenContentWithItsMessage)
 TEST(UpdateList, AcceptsTheEdgesOfEveryRule)
 {
     const SigningKeys keys;
-    const auto with = [](auto change)
-    {
-        PayloadFacts facts;
-        change(facts);
-        return facts.json();
-    };
     const struct
     {
         const char* what;
         juce::String payload;
     } cases[] = {
-        {"size 4294967296", with([](PayloadFacts& f) { f.size = "4294967296"; })},
-        {"size 1", with([](PayloadFacts& f) { f.size = "1"; })},
-        {"port 443", with([](PayloadFacts& f) { f.url = "\"https://dl.fennick.audio:443/x\""; })},
-        {"no page", with([](PayloadFacts& f) { f.page = "\"\""; })},
-        {"no notes", with([](PayloadFacts& f) { f.notes = "\"\""; })},
-        {"schema 1.0", with([](PayloadFacts& f) { f.schema = "1.0"; })},
-        {"min_os v10.13", with([](PayloadFacts& f) { f.minOs = "\"v10.13\""; })},
+        {"size 4294967296", payloadWith([](PayloadFacts& f) { f.size = "4294967296"; })},
+        {"size 1", payloadWith([](PayloadFacts& f) { f.size = "1"; })},
+        {"port 443", payloadWith([](PayloadFacts& f) { f.url = "\"https://dl.fennick.audio:443/x\""; })},
+        {"no page", payloadWith([](PayloadFacts& f) { f.page = "\"\""; })},
+        {"no notes", payloadWith([](PayloadFacts& f) { f.notes = "\"\""; })},
+        {"schema 1.0", payloadWith([](PayloadFacts& f) { f.schema = "1.0"; })},
+        {"min_os v10.13", payloadWith([](PayloadFacts& f) { f.minOs = "\"v10.13\""; })},
         {"no products at all", R"({"schema": 1, "allowed_hosts": ["a.b"], "products": {}})"},
     };
     for (const auto& c : cases)

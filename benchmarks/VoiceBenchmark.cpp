@@ -1,6 +1,6 @@
-#include "engine/BitstreamAcf.h"
-#include "engine/ChipVoice.h"
-#include "engine/PitchTracker.h"
+#include "engine/pitch/BitstreamAcf.h"
+#include "engine/pitch/PitchTracker.h"
+#include "engine/voice/ChipVoice.h"
 
 #include <benchmark/benchmark.h>
 

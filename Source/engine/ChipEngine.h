@@ -1,13 +1,13 @@
 #pragma once
 
 #include "engine/ChipSettings.h"
-#include "engine/ChipVoice.h"
-#include "engine/Compressor.h"
-#include "engine/DelayRing.h"
-#include "engine/FirstOrderTpt.h"
 #include "engine/LevelFollower.h"
-#include "engine/StateVariableTpt.h"
 #include "engine/UnitSlot.h"
+#include "engine/dsp/Compressor.h"
+#include "engine/dsp/DelayRing.h"
+#include "engine/dsp/FirstOrderTpt.h"
+#include "engine/dsp/StateVariableTpt.h"
+#include "engine/voice/ChipVoice.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

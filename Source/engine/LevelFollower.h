@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/StateVariableTpt.h"
+#include "engine/dsp/StateVariableTpt.h"
 
 namespace tova
 {

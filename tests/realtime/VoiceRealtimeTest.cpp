@@ -1,5 +1,5 @@
 #include "RealtimeGuard.h"
-#include "engine/ChipVoice.h"
+#include "engine/voice/ChipVoice.h"
 #include "support/SungMelody.h"
 
 #include <gtest/gtest.h>

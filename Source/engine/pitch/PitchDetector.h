@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/PeriodDetector.h"
+#include "engine/pitch/PeriodDetector.h"
 
 namespace tova
 {

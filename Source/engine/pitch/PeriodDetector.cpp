@@ -1,6 +1,6 @@
-#include "engine/PeriodDetector.h"
+#include "engine/pitch/PeriodDetector.h"
 
-#include "engine/Decibels.h"
+#include "engine/dsp/Decibels.h"
 
 #include <algorithm>
 #include <cmath>

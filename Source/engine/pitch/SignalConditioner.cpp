@@ -1,6 +1,6 @@
-#include "engine/SignalConditioner.h"
+#include "engine/pitch/SignalConditioner.h"
 
-#include "engine/Decibels.h"
+#include "engine/dsp/Decibels.h"
 
 #include <juce_core/juce_core.h>
 

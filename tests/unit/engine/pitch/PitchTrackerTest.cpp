@@ -1,4 +1,4 @@
-#include "engine/PitchTracker.h"
+#include "engine/pitch/PitchTracker.h"
 #include "support/Signals.h"
 #include "support/SungMelody.h"
 

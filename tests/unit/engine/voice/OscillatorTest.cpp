@@ -1,4 +1,4 @@
-#include "engine/Oscillator.h"
+#include "engine/voice/Oscillator.h"
 #include "support/AudioAnalysis.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/ChipVoice.h"
+#include "engine/voice/ChipVoice.h"
 #include "support/AudioAnalysis.h"
 #include "support/Signals.h"
 #include "support/SungMelody.h"

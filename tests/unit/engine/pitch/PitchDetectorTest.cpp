@@ -1,6 +1,6 @@
-#include "engine/PitchDetector.h"
-#include "engine/Oscillator.h"
-#include "engine/SignalConditioner.h"
+#include "engine/pitch/PitchDetector.h"
+#include "engine/pitch/SignalConditioner.h"
+#include "engine/voice/Oscillator.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>

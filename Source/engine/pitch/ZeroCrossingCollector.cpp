@@ -1,4 +1,4 @@
-#include "engine/ZeroCrossingCollector.h"
+#include "engine/pitch/ZeroCrossingCollector.h"
 
 #include <juce_core/juce_core.h>
 

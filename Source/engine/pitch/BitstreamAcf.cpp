@@ -1,4 +1,4 @@
-#include "engine/BitstreamAcf.h"
+#include "engine/pitch/BitstreamAcf.h"
 
 #include <algorithm>
 

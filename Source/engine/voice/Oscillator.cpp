@@ -1,4 +1,4 @@
-#include "engine/Oscillator.h"
+#include "engine/voice/Oscillator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/BitstreamAcf.h"
-#include "engine/ZeroCrossingCollector.h"
+#include "engine/pitch/BitstreamAcf.h"
+#include "engine/pitch/ZeroCrossingCollector.h"
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-#include "engine/Decibels.h"
+#include "engine/dsp/Decibels.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // The engine's inline filters, envelopes, limiter and delay rings stand in for the framework's
 // DSP classes in the per-sample loops. They must sound exactly the same: each is run here side
 // by side with the framework's class on the same signal, and every sample must be identical.
-#include "engine/Compressor.h"
-#include "engine/DelayRing.h"
-#include "engine/FirstOrderTpt.h"
-#include "engine/StateVariableTpt.h"
+#include "engine/dsp/Compressor.h"
+#include "engine/dsp/DelayRing.h"
+#include "engine/dsp/FirstOrderTpt.h"
+#include "engine/dsp/StateVariableTpt.h"
 #include "support/Signals.h"
 
 #include <juce_dsp/juce_dsp.h>

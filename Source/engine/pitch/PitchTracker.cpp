@@ -1,7 +1,7 @@
-#include "engine/PitchTracker.h"
+#include "engine/pitch/PitchTracker.h"
 
-#include "engine/PitchDetector.h"
-#include "engine/SignalConditioner.h"
+#include "engine/pitch/PitchDetector.h"
+#include "engine/pitch/SignalConditioner.h"
 
 #include <algorithm>
 #include <cmath>

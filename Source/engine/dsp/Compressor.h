@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Ballistics.h"
+#include "engine/dsp/Ballistics.h"
 
 #include <cmath>
 

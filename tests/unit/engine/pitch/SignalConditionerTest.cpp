@@ -1,4 +1,4 @@
-#include "engine/SignalConditioner.h"
+#include "engine/pitch/SignalConditioner.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>

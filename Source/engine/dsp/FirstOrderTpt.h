@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/SnapToZero.h"
+#include "engine/dsp/SnapToZero.h"
 
 #include <juce_core/juce_core.h>
 

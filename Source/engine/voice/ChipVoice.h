@@ -1,9 +1,9 @@
 #pragma once
 
-#include "engine/Ballistics.h"
-#include "engine/Carrier.h"
-#include "engine/PitchTracker.h"
-#include "engine/StateVariableTpt.h"
+#include "engine/dsp/Ballistics.h"
+#include "engine/dsp/StateVariableTpt.h"
+#include "engine/pitch/PitchTracker.h"
+#include "engine/voice/Carrier.h"
 
 #include <ebur128.h>
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Oscillator.h"
+#include "engine/voice/Oscillator.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 

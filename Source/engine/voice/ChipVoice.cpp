@@ -1,4 +1,4 @@
-#include "engine/ChipVoice.h"
+#include "engine/voice/ChipVoice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/PitchDetector.h"
+#include "engine/pitch/PitchDetector.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "engine/Carrier.h"
+#include "engine/voice/Carrier.h"
 
 #include <algorithm>
 #include <cmath>

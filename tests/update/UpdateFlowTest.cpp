@@ -151,6 +151,12 @@ struct Failure
     const char* body;
 };
 
+// Test names and reports show the case's description.
+void PrintTo(const Failure& failure, std::ostream* out)
+{
+    *out << failure.what;
+}
+
 const char* const noAnswer = "No answer from the update server (no answer from the update server (are you "
                              "online?)). Check your internet connection and try again, or get the latest "
                              "version from the download page.";
@@ -307,6 +313,15 @@ TEST_F(UpdateFlow, CancellingAStalledCheckHidesTheCardForGood)
     EXPECT_FALSE(checker->isWorking());
     settle();
     EXPECT_EQ(checker->card(), Card::hidden);
+}
+
+TEST_F(UpdateFlow, AServerThatNeverAnswersEndsInNoAnswer)
+{
+    // The web streams give up on a connection that carries nothing for the 20 s time-out.
+    startChecker("stall/updates/manifest.json");
+    checker->checkNow();
+    ASSERT_TRUE(runMessagesUntil([&] { return checker->card() == Card::message; }, 120000));
+    EXPECT_EQ(checker->content().body, juce::String(noAnswer));
 }
 
 TEST_F(UpdateFlow, ClosingTheEditorStopsItsJobAndDropsItsResults)

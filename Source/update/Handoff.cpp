@@ -1,12 +1,17 @@
 #include "update/Handoff.h"
 
 #include <cerrno>
-#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <vector>
 
+#if JUCE_MAC
+#include <crt_externs.h>
+// Loadable bundles on macOS cannot link the environment pointer directly.
+#define environ (*_NSGetEnviron())
+#else
 extern char** environ;
+#endif
 
 namespace fennick::update
 {

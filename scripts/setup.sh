@@ -18,6 +18,11 @@ packages=(
     python3 openssl
     # looking at and listening to the result
     xvfb xauth x11-utils imagemagick sox
+    # the Standalone app's JACK support (headers to build; a server with a dummy driver to test)
+    # and driving its window for the screenshots
+    libjack-jackd2-dev jackd2 xdotool
+    # drawing the artwork (tools/art) and listing what the binaries load (tools/notices)
+    python3-numpy python3-pil
 )
 
 if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then

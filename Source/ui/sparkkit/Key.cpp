@@ -4,7 +4,7 @@ namespace sparkkit
 {
 Key::Key(const KitFonts& kitFonts, Finish keyFinish, const juce::String& keyText, juce::Colour accentColour,
          Icon keyIcon, bool hasLamp)
-    : juce::Button(keyText)
+    : vaziv::MenuButton(keyText)
     , fonts(kitFonts)
     , finish(keyFinish)
     , accent(accentColour)
@@ -23,24 +23,6 @@ void Key::paintState(juce::Graphics& g, State state, bool on)
                                       juce::jmax(bounds.getWidth() - 1.0f, 0.0f),
                                       juce::jmax(bounds.getHeight() - 2.0f, 0.0f));
     Draw::button(g, fonts, finish, area, getButtonText(), on, state, accent, icon, lamp);
-}
-
-void Key::mouseDown(const juce::MouseEvent& event)
-{
-    if (!menuPress.begin(event, onMenu))
-        juce::Button::mouseDown(event);
-}
-
-void Key::mouseDrag(const juce::MouseEvent& event)
-{
-    if (!menuPress.active())
-        juce::Button::mouseDrag(event);
-}
-
-void Key::mouseUp(const juce::MouseEvent& event)
-{
-    if (!menuPress.end())
-        juce::Button::mouseUp(event);
 }
 
 void Key::paintButton(juce::Graphics& g, bool highlighted, bool down)

@@ -2,9 +2,7 @@
 
 #include "ui/sparkkit/Draw.h"
 #include "ui/sparkkit/KitFonts.h"
-#include "ui/vaziv/MenuPress.h"
-
-#include <functional>
+#include "ui/vaziv/MenuButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -12,7 +10,7 @@ namespace sparkkit
 {
 // The kit's push-button in the pearl finish; its on/off state is the button's toggle state. A
 // menu click (right button or Ctrl-click) calls onMenu and neither presses nor toggles the key.
-class Key : public juce::Button
+class Key : public vaziv::MenuButton
 {
 public:
     Key(const KitFonts& fonts, Finish finish, const juce::String& text, juce::Colour accent, Icon icon,
@@ -20,12 +18,6 @@ public:
 
     // Paints as in the given state (the gallery shows every state this way).
     void paintState(juce::Graphics& g, State state, bool on);
-
-    std::function<void()> onMenu;
-
-    void mouseDown(const juce::MouseEvent& event) override;
-    void mouseDrag(const juce::MouseEvent& event) override;
-    void mouseUp(const juce::MouseEvent& event) override;
 
 protected:
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
@@ -35,8 +27,5 @@ protected:
     juce::Colour accent;
     Icon icon;
     bool lamp;
-
-private:
-    vaziv::MenuPress menuPress;
 };
 } // namespace sparkkit

@@ -6,7 +6,7 @@
 namespace vaziv
 {
 EngageKey::EngageKey(const Fonts& fontPair)
-    : juce::Button("Engage")
+    : MenuButton("Engage")
     , fonts(fontPair)
 {
     setTitle("Engage");
@@ -36,24 +36,6 @@ Layout EngageKey::layout() const
 bool EngageKey::hitTest(int x, int y)
 {
     return disc().expanded(4.0f).contains(static_cast<float>(x), static_cast<float>(y));
-}
-
-void EngageKey::mouseDown(const juce::MouseEvent& event)
-{
-    if (!menuPress.begin(event, onMenu))
-        juce::Button::mouseDown(event);
-}
-
-void EngageKey::mouseDrag(const juce::MouseEvent& event)
-{
-    if (!menuPress.active())
-        juce::Button::mouseDrag(event);
-}
-
-void EngageKey::mouseUp(const juce::MouseEvent& event)
-{
-    if (!menuPress.end())
-        juce::Button::mouseUp(event);
 }
 
 void EngageKey::paintButton(juce::Graphics& g, bool highlighted, bool down)

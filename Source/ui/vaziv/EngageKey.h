@@ -2,17 +2,13 @@
 
 #include "ui/vaziv/Fonts.h"
 #include "ui/vaziv/Layout.h"
-#include "ui/vaziv/MenuPress.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
-
-#include <functional>
+#include "ui/vaziv/MenuButton.h"
 
 namespace vaziv
 {
 // The round power switch labelled ENGAGE: light while the effect is engaged, dark when bypassed.
 // Only the disc (and a 4 px margin around it) reacts; a menu click calls onMenu instead.
-class EngageKey : public juce::Button
+class EngageKey : public MenuButton
 {
 public:
     explicit EngageKey(const Fonts& fonts);
@@ -22,11 +18,6 @@ public:
 
     // Written by the editor from the host's bypass; repainted by the editor after a change.
     bool engaged = true;
-    std::function<void()> onMenu;
-
-    void mouseDown(const juce::MouseEvent& event) override;
-    void mouseDrag(const juce::MouseEvent& event) override;
-    void mouseUp(const juce::MouseEvent& event) override;
 
 protected:
     void paintButton(juce::Graphics& g, bool highlighted, bool down) override;
@@ -35,6 +26,5 @@ private:
     juce::Rectangle<float> disc() const;
 
     const Fonts fonts;
-    MenuPress menuPress;
 };
 } // namespace vaziv

@@ -279,8 +279,8 @@ void LookAndFeel::getIdealPopupMenuItemSize(const juce::String& text, bool isSep
         // The framework asks for section headers with a negative height and then enlarges the
         // answer by half its height and a quarter of its width.
         idealHeight = rounded(24.0f * s * 2.0f / 3.0f);
-        idealWidth = rounded(
-            (30.0f * s + sectionHeaderFont().getStringWidthFloat(text.toUpperCase())) * 0.8f);
+        idealWidth =
+            rounded((30.0f * s + sectionHeaderFont().getStringWidthFloat(text.toUpperCase())) * 0.8f);
     }
     else
     {

@@ -90,7 +90,7 @@ juce::Image render(float scale)
     gallery::ContactSheet sheet("Look and feel");
 
     sheet.row("Pop-up menu at editor scales 0.75, 1 and 1.5 (hover on a ticked item, disabled item)", 330,
-              500);
+              390);
     for (const float menuScale : {0.75f, 1.0f, 1.5f})
         sheet.cell("scale " + juce::String(menuScale, 2),
                    [&lf, menuScale](juce::Graphics& g)
@@ -141,7 +141,7 @@ juce::Image render(float scale)
         "CHIP\nBlends your sound into a square-wave chip voice that plays the melody it hears "
         "and follows your loudness, with your S and T sounds on top. 0 % is your sound "
         "crushed, 100 % the chip voice alone.";
-    sheet.row("Tooltips", 360, 150);
+    sheet.row("Tooltips", 360, 110);
     sheet.cell("title and description, wrapped at 320 px",
                [&lf, chipTip](juce::Graphics& g) { drawTooltip(g, lf, chipTip); });
     sheet.cell("title only", [&lf](juce::Graphics& g) { drawTooltip(g, lf, "PREVIOUS PRESET"); });

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ui/scene/SceneArt.h"
+#include "ui/vaziv/Fonts.h"
+#include "ui/vaziv/Layout.h"
+
+#include <array>
+
+namespace motion
+{
+// The chrome logo over the scene, with a green silhouette glow at one of 9 steps and the
+// subtitle under it. Background, glow and letters are built once per display scale; each step's
+// frame is composed from them once and then blitted.
+class LogoView final : public juce::Component
+{
+public:
+    static constexpr int levelCount = 9;
+
+    LogoView(SceneArt& art, const vaziv::Fonts& fonts, juce::String subtitle);
+
+    // 0 is the resting glow, 8 the brightest; set by the editor, which repaints.
+    int level = 0;
+
+    void paint(juce::Graphics& g) override;
+
+    // The subtitle under the letters.
+    vaziv::Layout layout() const;
+
+    // Opacity of the glow silhouette at a step (steps outside 0..8 count as the nearest end).
+    static float glowOpacity(int step);
+
+    int cachedFrameCount() const;
+    int renderedFrameCount() const { return rendered; }
+    int buildCount() const { return builds; }
+
+private:
+    void build(float scale);
+    void drawLetters(juce::Graphics& g, juce::Point<float> origin) const;
+    juce::Image renderFrame(int step, float scale);
+    juce::Point<float> logoOrigin() const;
+
+    SceneArt& art;
+    const vaziv::Fonts& fonts;
+    juce::String subtitle;
+    juce::Path letters;
+    juce::Path accentSquare;
+    juce::Path bits;
+
+    float builtScale = -1.0f;
+    juce::Image background;
+    juce::Image glow;
+    juce::Image lettersImage;
+    std::array<juce::Image, levelCount> frames;
+    int rendered = 0;
+    int builds = 0;
+};
+} // namespace motion

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "ui/scene/SceneArt.h"
+
+#include <array>
+#include <functional>
+
+namespace motion
+{
+// The scene under one light sprite, shown at one of 13 brightness steps. Each step is rendered
+// once per display scale and then blitted, so an animated light costs one image copy a frame.
+class SpriteView final : public juce::Component
+{
+public:
+    static constexpr int levelCount = 13;
+
+    SpriteView(SceneArt& art, std::function<SceneArt::Scaled&()> sprite, juce::Rectangle<float> area);
+
+    // 0 shows the scene alone, 12 the sprite at full opacity; set by the editor, which repaints.
+    int level = 0;
+
+    void paint(juce::Graphics& g) override;
+
+    // Frames held now, and frames rendered since construction.
+    int cachedFrameCount() const;
+    int renderedFrameCount() const { return rendered; }
+
+private:
+    juce::Image renderFrame(int step, float scale);
+
+    SceneArt& art;
+    std::function<SceneArt::Scaled&()> sprite;
+    float framesScale = -1.0f;
+    std::array<juce::Image, levelCount> frames;
+    int rendered = 0;
+};
+} // namespace motion

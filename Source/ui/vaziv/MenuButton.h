@@ -1,0 +1,28 @@
+#pragma once
+
+#include "ui/vaziv/MenuPress.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace vaziv
+{
+// A button whose menu click (right button, or left with Ctrl) calls onMenu instead: it neither
+// presses nor toggles the button, and without onMenu it does nothing. The editor uses onMenu for
+// the MIDI-learn menu and the button's click handler for the ordinary action.
+class MenuButton : public juce::Button
+{
+public:
+    using juce::Button::Button;
+
+    std::function<void()> onMenu;
+
+    void mouseDown(const juce::MouseEvent& event) override;
+    void mouseDrag(const juce::MouseEvent& event) override;
+    void mouseUp(const juce::MouseEvent& event) override;
+
+private:
+    MenuPress menuPress;
+};
+} // namespace vaziv

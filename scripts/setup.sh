@@ -14,6 +14,8 @@ packages=(
     libebur128-dev libsodium-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the update checker's tests: an HTTPS server on loopback with a certificate made per test
+    python3 openssl
     # looking at and listening to the result
     xvfb xauth x11-utils imagemagick sox
     # the Standalone app's JACK support (headers to build; a server with a dummy driver to test)

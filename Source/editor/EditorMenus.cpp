@@ -88,8 +88,8 @@ juce::PopupMenu VazivEditor::buildMainMenu(bool full)
         menu.addItem(saveItemId, "Save preset" + ellipsis);
         menu.addItem(loadItemId, "Load preset" + ellipsis);
         menu.addItem(openFolderItemId, "Open presets folder");
-        // The update check's entry ("Check for updates…", checkUpdatesItemId) follows here,
-        // after its own separator, once the editor owns an update checker.
+        menu.addSeparator();
+        menu.addItem(checkUpdatesItemId, "Check for updates" + ellipsis);
     }
     return menu;
 }
@@ -116,6 +116,8 @@ void VazivEditor::chooseMainItem(int itemID)
         launchLoadChooser();
     else if (itemID == openFolderItemId)
         TOVAPresetFile::ensureDefaultFolder().startAsProcess();
+    else if (itemID == checkUpdatesItemId)
+        updateChecker.checkNow();
     refreshKeys();
 }
 

@@ -17,6 +17,7 @@
 #include "ui/vaziv/LedMeter.h"
 #include "ui/vaziv/LookAndFeel.h"
 #include "ui/vaziv/PresetField.h"
+#include "update/UpdateChecker.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -174,6 +175,7 @@ public:
     motion::SpriteView& getGlow() { return glow; }
     motion::SpriteView& getSlotLight() { return slotLight; }
     fennicknotices::Overlay& getNoticesOverlay() { return noticesOverlay; }
+    fennick::update::UpdateChecker& getUpdateChecker() { return updateChecker; }
 
 private:
     struct KnobSlot
@@ -238,6 +240,9 @@ private:
     std::unique_ptr<juce::FileChooser> chooser;
     std::unique_ptr<juce::AlertWindow> messageBox;
     juce::Array<juce::File> userPresets;
+
+    // Last, so it goes first: its job stops and its card leaves before anything it covers.
+    fennick::update::UpdateChecker updateChecker{"Tovalin", "1.0.0", *this};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(VazivEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VazivEditor)

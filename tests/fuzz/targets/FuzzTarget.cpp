@@ -3,6 +3,7 @@
 #include "MidiMappingTarget.h"
 #include "PresetFileTarget.h"
 #include "StateChunkTarget.h"
+#include "UpdateListTarget.h"
 
 namespace trillix::fuzz
 {
@@ -21,6 +22,7 @@ const std::vector<FuzzTargetInfo>& allFuzzTargets()
         {"state_chunk", make<StateChunkTarget>},
         {"preset_file", make<PresetFileTarget>},
         {"midi_mapping", make<MidiMappingTarget>},
+        {"update_list", make<UpdateListTarget>},
     };
     return targets;
 }

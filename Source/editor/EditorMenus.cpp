@@ -204,18 +204,19 @@ void VazivEditor::launchLoadChooser()
 
 bool VazivEditor::savePresetFile(const juce::File& file)
 {
-    const auto outcome = TOVAPresetFile::save(processor, file);
-    if (!outcome.ok)
-        showMessage("The preset was not saved", outcome.message);
-    refreshKeys();
-    return outcome.ok;
+    return reportOutcome(TOVAPresetFile::save(processor, file), "The preset was not saved");
 }
 
 bool VazivEditor::loadPresetFile(const juce::File& file)
 {
-    const auto outcome = TOVAPresetFile::load(processor, file);
+    return reportOutcome(TOVAPresetFile::load(processor, file), "The preset was not loaded");
+}
+
+bool VazivEditor::reportOutcome(const TOVAPresetFile::Outcome& outcome, const juce::String& failureTitle)
+{
+    // The file operation's own sentence, unchanged: it already says what went wrong and where.
     if (!outcome.ok)
-        showMessage("The preset was not loaded", outcome.message);
+        showMessage(failureTitle, outcome.message);
     refreshKeys();
     return outcome.ok;
 }

@@ -21,7 +21,8 @@ float unitClamp(double value)
 int EditorMotion::crushedBitsFor(float crunch, int era)
 {
     const double c = std::clamp(static_cast<double>(crunch), 0.0, 1.0);
-    const double m = tova::voicing::eras[static_cast<size_t>(tova::voicing::clampEra(era))][1];
+    const auto m =
+        static_cast<double>(tova::voicing::eras[static_cast<size_t>(tova::voicing::clampEra(era))][1]);
     const double exact = c <= 0.5 ? 12.0 + 2.0 * c * (m - 12.0) : m + 2.0 * (c - 0.5) * (4.0 - m);
     return std::min(static_cast<int>(std::round(exact)), 12);
 }

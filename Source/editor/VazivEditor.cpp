@@ -267,7 +267,7 @@ void VazivEditor::makeKnob(KnobSlot& slot, sparkkit::KnobSize size, const juce::
         processor.getParameters(), slot.parameterID, knob));
 
     auto* target = parameter(slot.parameterID);
-    const double defaultValue = target->convertFrom0to1(target->getDefaultValue());
+    const auto defaultValue = static_cast<double>(target->convertFrom0to1(target->getDefaultValue()));
     knob.setDoubleClickReturnValue(true, defaultValue, juce::ModifierKeys::altModifier);
     const juce::String id = slot.parameterID;
     knob.onMenu = [this, id] { showLearnMenu(id); };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "PresetFile.h"
 #include "editor/Motion.h"
 #include "notices/NoticesOverlay.h"
 #include "ui/motion/LogoView.h"
@@ -188,6 +189,7 @@ private:
                   juce::Point<float> centre, const juce::String& tooltip);
     void addHeaderKey(vaziv::DarkKey& key, juce::Rectangle<int> bounds, const juce::String& tooltip);
     juce::RangedAudioParameter* parameter(const juce::String& parameterID) const;
+    bool reportOutcome(const TOVAPresetFile::Outcome& outcome, const juce::String& failureTitle);
     void setNormalisedInGesture(juce::RangedAudioParameter& target, float normalised);
     void refreshLearnRings();
     void readMeters(double dt);

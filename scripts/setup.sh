@@ -23,6 +23,8 @@ packages=(
     libjack-jackd2-dev jackd2 xdotool
     # drawing the artwork (tools/art) and listing what the binaries load (tools/notices)
     python3-numpy python3-pil
+    # a real DAW for the session tests (headless through its Lua tool)
+    ardour
 )
 
 if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then

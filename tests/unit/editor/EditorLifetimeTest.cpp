@@ -51,7 +51,8 @@ TEST_F(EditorLifetime, ClosingWithAFileDialogOpenLeavesNothing)
     editor().launchLoadChooser();
     pump(300);
     ASSERT_NE(editor().getFileChooser(), nullptr);
-    EXPECT_GT(openModals(), 0) << "no dialog appeared (the framework's own one is used without a desktop portal)";
+    EXPECT_GT(openModals(), 0)
+        << "no dialog appeared (the framework's own one is used without a desktop portal)";
     closeEditor();
     pump(300);
     EXPECT_EQ(openModals(), 0);

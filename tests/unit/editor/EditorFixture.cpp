@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <dlfcn.h>
+#include <memory>
 
 namespace trillix::test
 {
@@ -33,7 +34,16 @@ bool nameWindowManagerAtoms()
          {"WM_PROTOCOLS", "WM_TAKE_FOCUS", "WM_DELETE_WINDOW", "WM_CHANGE_STATE", "WM_STATE", "_NET_WM_PING",
           "_NET_WM_WINDOW_TYPE", "_NET_WM_STATE", "_NET_WM_STATE_HIDDEN"})
         internAtom(display, name, 0);
-    return true; // the connection stays open for the life of the process
+    // The connection stays open for the life of the process and closes at its end.
+    static const std::unique_ptr<void, void (*)(void*)> connection(
+        display,
+        [](void* open)
+        {
+            if (void* library = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD))
+                if (auto closeDisplay = reinterpret_cast<int (*)(void*)>(dlsym(library, "XCloseDisplay")))
+                    closeDisplay(open);
+        });
+    return true;
 }
 
 const bool windowManagerAtomsNamed = nameWindowManagerAtoms();
@@ -97,7 +107,6 @@ void EditorFixture::release(juce::Point<float> at)
 {
     juce::ModifierKeys::currentModifiers = {};
     view->getPeer()->handleMouseEvent(mouse, at, {}, 0.0f, 0.0f, time + 2);
-    pump(10);
 }
 
 void EditorFixture::click(juce::Point<float> at, juce::ModifierKeys mods)

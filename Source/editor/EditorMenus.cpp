@@ -144,6 +144,9 @@ juce::PopupMenu VazivEditor::buildSettingsMenu()
     menu.addItem(clearMappingsItemId, "Clear all MIDI mappings", !midiLearn.getMappings().empty());
 
     menu.addSeparator();
+    fennicknotices::addMenuItem(menu, noticesOverlay);
+
+    menu.addSeparator();
     menu.addItem(aboutItemId, juce::String("About ") + TOVAProcessor::productName + ellipsis);
     menu.addItem(-2, juce::String("Version ") + TOVAProcessor::versionString, false);
     return menu;

@@ -104,5 +104,12 @@ void VazivEditor::timerCallback()
     if (motion.advance(dt, std::max(peaks.outputLeft, peaks.outputRight), chipPeak, settings))
         updateTimer();
 
+    if (changeTo(glow.level, motion.glowStep()))
+        glow.repaint();
+    if (changeTo(logo.level, motion.logoStep()))
+        logo.repaint();
+    if (changeTo(slotLight.level, motion.slotStep()))
+        slotLight.repaint();
+
     refreshAll();
 }

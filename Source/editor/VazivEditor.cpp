@@ -37,7 +37,7 @@ VazivEditor::Content::Content(VazivEditor& owner)
 void VazivEditor::Content::paint(juce::Graphics& g)
 {
     const auto& palette = vaziv::Palette::get();
-    g.fillAll(palette.background);
+    editor.sceneArt.draw(g, {0.0f, 0.0f});
 
     g.setColour(palette.background);
     g.fillRect(0, 0, designWidth, 40);
@@ -81,7 +81,13 @@ VazivEditor::VazivEditor(TOVAProcessor& p)
     , midiLearn(p.getMidiLearn())
     , fonts(vaziv::Fonts::embedded())
     , kitFonts(sparkkit::KitFonts::embedded())
+    , wordmark(SceneArt::image("fennick-wordmark-white.png"))
     , lookAndFeel(vaziv::Fonts(fonts))
+    , logo(sceneArt, fonts, "8-BIT EFFECT")
+    , glow(sceneArt, [this]() -> SceneArt::Scaled& { return sceneArt.glow; },
+           {330.0f, 150.0f, 300.0f, 110.0f})
+    , slotLight(sceneArt, [this]() -> SceneArt::Scaled& { return sceneArt.slot; },
+                {396.0f, 262.0f, 200.0f, 66.0f})
     , menuKey(fonts, "Menu", vaziv::Icon::Menu, {})
     , saveKey(fonts, "Save", vaziv::Icon::Save, {})
     , previousKey(fonts, "Previous preset", vaziv::Icon::Previous, {})
@@ -107,6 +113,10 @@ VazivEditor::VazivEditor(TOVAProcessor& p)
 
     addAndMakeVisible(content);
     content.setBounds(designBounds());
+    content.addAndMakeVisible(logo);
+    logo.setBounds(280, 44, 400, 104);
+    content.addAndMakeVisible(glow);
+    content.addAndMakeVisible(slotLight);
 
     makeKnob(chipKnob, sparkkit::KnobSize::Large, "Chip", 150.0f, {168.0f, 318.0f},
              tip("CHIP", "Blends your sound into a square-wave chip voice that plays the melody it hears and "
@@ -206,6 +216,16 @@ VazivEditor::VazivEditor(TOVAProcessor& p)
     setResizeLimits(720, 450, 1920, 1200);
     getConstrainer()->setFixedAspectRatio(aspectRatio);
 
+    const auto& palette = vaziv::Palette::get();
+    noticesOverlay.panelColour = palette.panel;
+    noticesOverlay.textColour = palette.text;
+    noticesOverlay.buttonColour = palette.text;
+    noticesOverlay.fieldColour = palette.surface;
+    noticesOverlay.setWantsKeyboardFocus(true);
+    noticesOverlay.setInterceptsMouseClicks(true, true);
+    addChildComponent(noticesOverlay);
+
+    sceneArt.shades = {{168.0f, 332.0f, 150.0f}, {792.0f, 332.0f, 150.0f}, {480.0f, 470.0f, 90.0f}};
     refreshKeys();
 
     const float scale = windowsize::load(settingsName);
@@ -292,6 +312,7 @@ void VazivEditor::resized()
 {
     const float scale = currentScale();
     content.setTransform(juce::AffineTransform::scale(scale));
+    noticesOverlay.setBounds(getLocalBounds());
     lookAndFeel.scale = juce::jlimit(0.75f, 1.5f, scale);
     if (constructed)
         saveSize.startTimer(500);

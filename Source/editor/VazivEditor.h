@@ -2,6 +2,10 @@
 
 #include "PluginProcessor.h"
 #include "editor/Motion.h"
+#include "notices/NoticesOverlay.h"
+#include "ui/motion/LogoView.h"
+#include "ui/motion/SpriteView.h"
+#include "ui/scene/SceneArt.h"
 #include "ui/sparkkit/KitFonts.h"
 #include "ui/tovakit/FootKey.h"
 #include "ui/tovakit/KitKnob.h"
@@ -167,6 +171,10 @@ public:
     vaziv::LedMeter& getInputMeter() { return inputMeter; }
     vaziv::LedMeter& getOutputMeter() { return outputMeter; }
     vaziv::LookAndFeel& getKitLookAndFeel() { return lookAndFeel; }
+    motion::LogoView& getLogo() { return logo; }
+    motion::SpriteView& getGlow() { return glow; }
+    motion::SpriteView& getSlotLight() { return slotLight; }
+    fennicknotices::Overlay& getNoticesOverlay() { return noticesOverlay; }
     fennick::update::UpdateChecker& getUpdateChecker() { return updateChecker; }
 
 private:
@@ -193,10 +201,14 @@ private:
 
     vaziv::Fonts fonts;
     sparkkit::KitFonts kitFonts;
+    SceneArt sceneArt;
     juce::Image wordmark;
     vaziv::LookAndFeel lookAndFeel;
 
     Content content{*this};
+    motion::LogoView logo;
+    motion::SpriteView glow;
+    motion::SpriteView slotLight;
 
     KnobSlot chipKnob{TOVAParams::chip, nullptr};
     KnobSlot crunchKnob{TOVAParams::crunch, nullptr};
@@ -214,6 +226,7 @@ private:
     tovakit::SelectKey typeKey;
     tovakit::FootKey liveKey;
     juce::TooltipWindow tooltipWindow;
+    fennicknotices::Overlay noticesOverlay;
 
     juce::AudioProcessorParameter* bypassParameter = nullptr;
     std::atomic<bool> parametersChanged{true};

@@ -69,11 +69,16 @@ TEST_P(EditorGolden, MatchesTheReference)
             writePng(difference.map, failures.getChildFile("difference-" + fileName));
     }
     ASSERT_TRUE(difference.sameSize);
-    EXPECT_LE(difference.largest, largestAllowed) << fileName << " (renders kept in " TRILLIX_GOLDEN_FAILURE_DIR ")";
+    EXPECT_LE(difference.largest, largestAllowed)
+        << fileName << " (renders kept in " TRILLIX_GOLDEN_FAILURE_DIR ")";
     EXPECT_LE(difference.differingShare, differingShareAllowed)
         << fileName << " (renders kept in " TRILLIX_GOLDEN_FAILURE_DIR ")";
 }
 
-INSTANTIATE_TEST_SUITE_P(Scales, EditorGolden, testing::Values(100, 200),
-                         [](const testing::TestParamInfo<int>& info) { return "At" + std::to_string(info.param); });
+std::string scaleName(const testing::TestParamInfo<int>& scale)
+{
+    return "At" + std::to_string(scale.param);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, EditorGolden, testing::Values(100, 200), scaleName);
 } // namespace

@@ -53,7 +53,8 @@ void keepForInspection(const juce::Image& image, const juce::String& fileName)
 
 TEST_P(GoldenImage, MatchesTheReference)
 {
-    const auto& [sheetName, scale] = GetParam();
+    const auto& sheetName = GetParam().sheet;
+    const float scale = GetParam().scale;
     const auto fileName = gallery::sheetFileName(sheetName, scale);
     const auto referenceFile = juce::File(TRILLIX_GOLDEN_DIR).getChildFile(fileName);
     ASSERT_TRUE(referenceFile.existsAsFile())

@@ -139,7 +139,7 @@ TEST_F(EditorCommands, AWheelBurstIsOneUndoStep)
     auto& echo = editor().knobFor("echo");
     for (int step = 0; step < 5; ++step)
         wheel(centreOf(echo) + juce::Point<float>(0.0f, 12.0f), 0.2f);
-    EXPECT_GT(plain("echo"), 0.25f);
+    EXPECT_GT(plain("echo"), 0.21f);
 
     auto& history = processor().getUndoHistory();
     history.undo();

@@ -51,6 +51,7 @@ TEST_F(EditorLifetime, ClosingWithAFileDialogOpenLeavesNothing)
     editor().launchLoadChooser();
     pump(300);
     ASSERT_NE(editor().getFileChooser(), nullptr);
+    EXPECT_GT(openModals(), 0) << "no dialog appeared (the framework's own one is used without a desktop portal)";
     closeEditor();
     pump(300);
     EXPECT_EQ(openModals(), 0);

@@ -150,6 +150,7 @@ TEST_F(EditorMenus, TheSettingsMenuOffersSizesMidiNoticesAndAbout)
     EXPECT_FALSE(find(entries, "Right-click a control to learn it").enabled);
     ASSERT_NE(find(entries, "Clear all MIDI mappings").id, 0);
     EXPECT_FALSE(find(entries, "Clear all MIDI mappings").enabled) << "nothing to clear";
+    EXPECT_NE(find(entries, "Third-party notices" + ellipsis).id, 0);
     ASSERT_NE(find(entries, "About Trillix 8-Bit Effect" + ellipsis).id, 0);
     EXPECT_EQ(find(entries, "About Trillix 8-Bit Effect" + ellipsis).id, 1);
     ASSERT_NE(find(entries, "Version 1.0.0").id, 0);
@@ -208,5 +209,30 @@ TEST_F(EditorMenus, AlertsAnswerToReturnAndEscape)
         pump(50);
         EXPECT_EQ(editor().getMessageBox(), nullptr);
     }
+}
+} // namespace
+
+namespace
+{
+TEST_F(EditorMenus, TheNoticesOpenOverTheWholeEditorFromTheSettingsMenu)
+{
+    editor().setScale(1.5f);
+    auto& overlay = editor().getNoticesOverlay();
+    EXPECT_FALSE(overlay.isVisible());
+    EXPECT_EQ(overlay.getParentComponent(), &editor());
+    EXPECT_EQ(overlay.getBounds(), editor().getLocalBounds());
+
+    const auto menu = editor().buildSettingsMenu();
+    bool opened = false;
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().text == "Third-party notices" + ellipsis && it.getItem().action)
+        {
+            it.getItem().action();
+            opened = true;
+        }
+    ASSERT_TRUE(opened);
+    EXPECT_TRUE(overlay.isVisible());
+    EXPECT_EQ(overlay.panelColour, juce::Colour(0xFF121214));
+    EXPECT_EQ(overlay.fieldColour, juce::Colour(0xFF1B1B1D));
 }
 } // namespace

@@ -140,6 +140,12 @@ TEST_F(EditorWindow, RefreshSlowsDownInSilenceAndSpeedsUpWithSound)
     editor().timerCallback();
     EXPECT_EQ(editor().getTimerInterval(), 33) << "sound must bring the refresh back at once";
     EXPECT_FALSE(editor().isIdle());
+
+    // Large windows refresh 15 times a second: twice the design size on this display.
+    editor().setScale(2.0f);
+    EXPECT_EQ(editor().getTimerInterval(), 66);
+    editor().setScale(1.5f);
+    EXPECT_EQ(editor().getTimerInterval(), 33);
 }
 
 TEST_F(EditorWindow, HiddenEditorsDoNotRefresh)

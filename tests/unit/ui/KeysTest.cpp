@@ -180,4 +180,24 @@ TEST(KeyLamp, LitOnlyWhileOnAndEnabled)
     // Disabled and on: the dot is the off dot, not the lit one, over a faded green body.
     EXPECT_GT(lamp(true, true).getBrightness(), 0.2f);
 }
+
+// The LIVE key as the editor shows it: its toggle state (bound to the parameter) lights the lamp.
+TEST(FootKey, ItsToggleStateLightsTheLamp)
+{
+    tovakit::FootKey live(fonts(), sparkkit::Finish::Pearl, "Live", "LIVE", accent, true);
+    live.setSize(76, 28);
+    // The key draws in (0.5, 1, 75, 26); the lamp column is 0.9 h wide and the dot sits in its middle.
+    const float h = 26.0f;
+    const juce::Point<float> dot(0.5f + 0.25f * h + (0.9f * h - 0.25f * h) / 2, 1.0f + h / 2);
+    const auto dotPixel = [&]
+    {
+        return trillix::test::render(live, 4.0f)
+            .getPixelAt(juce::roundToInt(dot.x * 4), juce::roundToInt(dot.y * 4));
+    };
+    const auto off = dotPixel();
+    live.setToggleState(true, juce::dontSendNotification);
+    const auto on = dotPixel();
+    EXPECT_GT(off.getBrightness(), 0.6f); // black at 22 % over the light body
+    EXPECT_LT(on.getBrightness(), 0.2f);  // the dark dot of a lit key with a bright accent
+}
 } // namespace

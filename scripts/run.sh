@@ -10,6 +10,6 @@ cd "$(dirname "$0")/.."
 
 build_dir="${TRILLIX_BUILD_DIR:-build/release}"
 renders="$PWD/$build_dir/demo-renders"
-"$build_dir/tools/render/trillix-render" --all-presets --output "$renders"
+"$build_dir/tools/render/trillix-render" --all-presets --overwrite --output "$renders"
 echo "run: the demo phrase through every factory preset is in $renders"
 echo "run: render your own files with $build_dir/tools/render/trillix-render --help"

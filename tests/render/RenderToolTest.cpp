@@ -2,6 +2,7 @@
 #include "PluginProcessor.h"
 #include "PresetFile.h"
 #include "Presets.h"
+#include "RenderFixture.h"
 #include "ToolProcess.h"
 #include "support/Signals.h"
 #include "support/TempFolder.h"
@@ -21,64 +22,10 @@ using trillix::test::readAudioFile;
 using trillix::test::runTool;
 using trillix::test::ToolResult;
 using trillix::test::writeAudioFile;
+using namespace trillix::test::render;
 
 constexpr int latencyAt48k = 2880;  // 60 ms
 constexpr int latencyAt441k = 2646; // 60 ms
-
-// Every test works in a fresh folder of its own, removed afterwards.
-class RenderTool : public testing::Test
-{
-protected:
-    std::string path(const juce::String& name) const
-    {
-        return folder.getChildFile(name).getFullPathName().toStdString();
-    }
-
-    // Writes a signal to a file in the test folder and returns its path.
-    std::string input(const juce::String& name, const juce::AudioBuffer<float>& signal, double rate = 48000.0,
-                      int bits = 24) const
-    {
-        writeAudioFile(folder.getChildFile(name), signal, rate, bits);
-        return path(name);
-    }
-
-    ToolResult run(const std::vector<std::string>& arguments) const { return runTool(arguments, folder); }
-
-    // Names and contents of everything in the test folder.
-    std::map<juce::String, juce::MemoryBlock> snapshot() const
-    {
-        std::map<juce::String, juce::MemoryBlock> files;
-        for (const auto& entry : juce::RangedDirectoryIterator(
-                 folder, true, "*", juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles))
-        {
-            juce::MemoryBlock content;
-            entry.getFile().loadFileAsData(content);
-            files[entry.getFile().getRelativePathFrom(folder)] = content;
-        }
-        return files;
-    }
-
-    juce::StringArray hiddenFiles() const
-    {
-        juce::StringArray names;
-        for (const auto& entry : juce::RangedDirectoryIterator(folder, true, ".*", juce::File::findFiles))
-            names.add(entry.getFile().getFileName());
-        return names;
-    }
-
-    trillix::test::TempFolder temp;
-    juce::File folder{temp.path()};
-};
-
-juce::AudioBuffer<float> tone(int numChannels, int numSamples, double rate = 48000.0)
-{
-    auto buffer = trillix::test::toBuffer(trillix::test::sine(441.0, rate, numSamples, 0.25f), numChannels);
-    const auto noise = trillix::test::whiteNoise(numSamples, 0.05f, 7u);
-    for (int channel = 0; channel < numChannels; ++channel)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.addSample(channel, i, noise[static_cast<size_t>(i)] * static_cast<float>(channel + 1));
-    return buffer;
-}
 
 int loudestSample(const juce::AudioBuffer<float>& buffer, int channel)
 {
@@ -86,25 +33,6 @@ int loudestSample(const juce::AudioBuffer<float>& buffer, int channel)
     return static_cast<int>(std::max_element(samples, samples + buffer.getNumSamples(),
                                              [](float a, float b) { return std::abs(a) < std::abs(b); }) -
                             samples);
-}
-
-float largestDifference(const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b,
-                        float gainOfB = 1.0f)
-{
-    float largest = 0.0f;
-    for (int channel = 0; channel < a.getNumChannels(); ++channel)
-        for (int i = 0; i < a.getNumSamples(); ++i)
-            largest =
-                std::max(largest, std::abs(a.getSample(channel, i) - gainOfB * b.getSample(channel, i)));
-    return largest;
-}
-
-std::string joined(const std::vector<std::string>& arguments)
-{
-    std::string text;
-    for (const auto& argument : arguments)
-        text += (text.empty() ? "" : " ") + argument;
-    return text;
 }
 
 // "<path>: 0.40 s, peak -6.0 dBFS, RMS -15.2 dBFS", one line.
@@ -163,14 +91,6 @@ struct ErrorCase
     std::string sentence;               // what the tool says, "@" again for the folder
 };
 
-std::string inFolder(std::string text, const juce::File& folder)
-{
-    const auto path = folder.getFullPathName().toStdString();
-    for (auto at = text.find('@'); at != std::string::npos; at = text.find('@', at + path.size()))
-        text.replace(at, 1, path);
-    return text;
-}
-
 // Every bad request ends with one sentence on the error stream, a failing exit code, nothing
 // on the standard output, and the folder exactly as it was: no output, no temporary file, an
 // existing output untouched.
@@ -189,9 +109,9 @@ TEST_F(RenderTool, EveryBadRequestFailsWithOneSentenceAndLeavesTheFolderAlone)
 
     const std::vector<ErrorCase> cases{
         {{"@/missing.wav"}, "\"@/missing.wav\" could not be found."},
+        {{"@/two\nlines.wav"}, "\"@/two\\x0alines.wav\" could not be found."},
         {{"@/sub"}, "\"@/sub\" is a folder, not an audio file."},
-        {{"@/text.wav"},
-         "\"@/text.wav\" could not be read; it is not a WAV, AIFF or FLAC file, or it is damaged."},
+        {{"@/text.wav"}, "\"@/text.wav\" is not a WAV, AIFF or FLAC file."},
         {{"@/six.wav"}, "\"@/six.wav\" has 6 channels; only mono and stereo files can be rendered."},
         {{"@/slow.wav"},
          "\"@/slow.wav\" has a sample rate of 4000 Hz; only rates from 8 kHz to 384 kHz can be "
@@ -241,10 +161,19 @@ TEST_F(RenderTool, EveryBadRequestFailsWithOneSentenceAndLeavesTheFolderAlone)
         {{"@/in.wav", "--bits", "8"}, "The output bit depth must be 16, 24 or 32, not \"8\"."},
         {{"@/in.wav", "--tempo"}, "--tempo needs a value, as in --tempo 120."},
         {{"@/in.wav", "--preset", "15"}, "There is no factory preset number 15; they are numbered 0 to 14."},
-        {{"@/in.wav", "--preset-file", "@/none.tovalinpreset"}, "\"none.tovalinpreset\" could not be found."},
+        {{"@/in.wav", "--preset-file", "@/none.tovalinpreset"},
+         "\"@/none.tovalinpreset\" could not be found."},
         {{"@/in.wav", "--preset-file", "@/notes.txt"},
-         "\"notes.txt\" is not a Trillix 8-Bit Effect preset. Trillix 8-Bit Effect presets end in "
-         ".tovalinpreset."},
+         "\"@/notes.txt\" is not a preset file; Trillix 8-Bit Effect preset files end in .tovalinpreset."},
+        {{"@/in.wav", "--preset-file", "@/sub"}, "\"@/sub\" is a folder, not a preset file."},
+        {{"@/in.wav", "-p", ""}, "-p needs a value, as in -p \"Voice / Demo Scene\"."},
+        {{"@/in.wav", "--output="}, "--output needs a value, as in --output out.wav."},
+        {{""}, "An empty argument was given where the input file's name belongs."},
+        {{"@/in.wav", "-o", "@/out\xe9.wav"},
+         "The argument \"@/out\\xe9.wav\" is not valid UTF-8; file names and values must be UTF-8."},
+        {{"@/in.wav", "-p", "0015"}, "There is no factory preset number 0015; they are numbered 0 to 14."},
+        {{"@/in.wav", "-p", "99999999999999"},
+         "There is no factory preset number 99999999999999; they are numbered 0 to 14."},
         {{"@/in.wav", "--preset-file", "@/cut.tovalinpreset"},
          "\"cut.tovalinpreset\" is damaged or incomplete, so it was not loaded."},
         {{"@/in.wav", "--preset", "Init", "--preset-file", "@/cut.tovalinpreset"},
@@ -388,7 +317,7 @@ namespace
 // output nor its temporary file is left behind.
 TEST_F(RenderTool, AnInterruptedRenderLeavesNothingBehind)
 {
-    for (const int signalNumber : {SIGINT, SIGTERM})
+    for (const int signalNumber : {SIGINT, SIGTERM, SIGHUP})
     {
         SCOPED_TRACE(signalNumber);
         // Long enough, in single-sample blocks, to be still running when the signal arrives.
@@ -468,12 +397,6 @@ TEST_F(RenderTool, WithoutAnInputItRendersTheDemoPhrase)
 
 namespace
 {
-juce::MemoryBlock contentOf(const juce::File& file)
-{
-    juce::MemoryBlock content;
-    file.loadFileAsData(content);
-    return content;
-}
 
 TEST_F(RenderTool, ListsTheFactoryPresetsByNumber)
 {
@@ -512,6 +435,7 @@ TEST_F(RenderTool, PresetsAndPresetFilesSetTheParameters)
     const std::vector<SameRender> cases{
         {{"-p", "Voice / Pocket Hero"}, {"--preset", "2"}},
         {{"-p", "Voice / Pocket Hero"}, {"--preset=pocket HERO"}},
+        {{"-p", "0002"}, {"--preset", "2"}},
         {{"-p", "Voice / Pocket Hero"},
          {"--set", "type=Handheld", "--set", "octave=+1 oct", "--set", "chip=80%", "--set", "output=-0.5dB"}},
         {{"--preset-file", "@/mine.tovalinpreset"},

@@ -68,11 +68,10 @@ public:
 
     juce::String value(const juce::String& example)
     {
-        if (attached)
-            return *attached;
-        if (index >= items.size())
+        const auto given = attached ? *attached : index < items.size() ? items[index++] : juce::String();
+        if (given.isEmpty())
             throw RenderError(name + " needs a value, as in " + name + " " + example + ".");
-        return items[index++];
+        return given;
     }
 
 private:
@@ -84,11 +83,11 @@ private:
 
 void checkCombination(const RenderRequest& request)
 {
-    if (request.allPresets && (request.preset.isNotEmpty() || request.presetFile != juce::File()))
+    if (request.allPresets && (request.preset || request.presetFile != juce::File()))
         throw RenderError(
             "--all-presets renders every factory preset, so it cannot be combined with --preset "
             "or --preset-file.");
-    if (request.preset.isNotEmpty() && request.presetFile != juce::File())
+    if (request.preset && request.presetFile != juce::File())
         throw RenderError("Choose either --preset or --preset-file, not both.");
 }
 } // namespace
@@ -114,6 +113,8 @@ RenderRequest parseCommandLine(const juce::StringArray& arguments)
             request.presetFile = cwd.getChildFile(cursor.value("mine.tovalinpreset"));
         else if (option == "--all-presets")
             request.allPresets = true;
+        else if (option == "--overwrite")
+            request.overwrite = true;
         else if (option == "-s" || option == "--set")
             request.changes.add(cursor.value("chip=80%"));
         else if (option == "--live")
@@ -141,6 +142,8 @@ RenderRequest parseCommandLine(const juce::StringArray& arguments)
             request.quiet = true;
         else if (option.startsWith("-") && option.length() > 1)
             throw RenderError(quoted(option) + " is not an option; trillix-render --help lists them all.");
+        else if (option.isEmpty())
+            throw RenderError("An empty argument was given where the input file's name belongs.");
         else if (request.input != juce::File())
             throw RenderError("Only one input file can be rendered at a time, but " + quoted(option) +
                               " was given as well.");
@@ -165,6 +168,7 @@ phrase (a sung melody at 48 kHz).
   -p, --preset PRESET      a factory preset by name ("Voice / Demo Scene" or "Demo Scene") or number
       --preset-file FILE   a ".tovalinpreset" user preset
       --all-presets        render through every factory preset, one file each, into a folder
+      --overwrite          let --all-presets replace files of the same names in that folder
   -s, --set ID=VALUE       set one parameter in its own text form, after the preset:
                            chip=80%  type="Handheld"  input=-6dB  octave="+1 oct"  bypass=On
       --live on|off        LIVE mode: no look-ahead (default off)

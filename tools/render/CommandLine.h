@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace trillix::render
 {
 // Everything the user asked for on the command line, checked for form but not yet against
@@ -16,12 +18,13 @@ struct RenderRequest
     };
 
     Action action = Action::render;
-    juce::File input;          // none: the built-in demo phrase
-    juce::File output;         // none: a name next to the input (the working folder for the demo)
-    juce::String preset;       // a factory preset's name or index; empty: the processor's defaults
-    juce::File presetFile;     // a user preset file; none: not used
-    bool allPresets = false;   // one output per factory preset, into a folder
-    juce::StringArray changes; // "id=text" parameter changes, applied in order after the preset
+    juce::File input;                   // none: the built-in demo phrase
+    juce::File output;                  // none: a name next to the input (the working folder for the demo)
+    std::optional<juce::String> preset; // a factory preset's name or number; none: the defaults
+    juce::File presetFile;              // a user preset file; none: not used
+    bool allPresets = false;            // one output per factory preset, into a folder
+    bool overwrite = false;             // --all-presets may replace files already in its folder
+    juce::StringArray changes;          // "id=text" parameter changes, applied in order after the preset
     double tempo = 120.0;
     int blockSize = 512;
     bool compensateLatency = true;

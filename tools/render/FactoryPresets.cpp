@@ -23,8 +23,10 @@ int FactoryPresets::find(const juce::String& numberOrName) const
     const auto wanted = numberOrName.trim();
     if (wanted.containsOnly("0123456789") && wanted.isNotEmpty())
     {
-        const auto index = wanted.getIntValue();
-        if (wanted.length() <= 3 && index < size())
+        // Leading zeros are only padding ("007"); a number too long to be an index names none.
+        const auto digits = wanted.trimCharactersAtStart("0");
+        const auto index = digits.isEmpty() ? 0 : digits.length() <= 6 ? digits.getIntValue() : size();
+        if (index < size())
             return index;
         throw RenderError("There is no factory preset number " + wanted + "; they are numbered 0 to " +
                           juce::String(size() - 1) + ".");

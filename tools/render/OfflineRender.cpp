@@ -5,15 +5,6 @@
 
 namespace trillix::render
 {
-namespace
-{
-void stopWhenInterrupted()
-{
-    if (interruption::requested())
-        throw RenderError("The render was interrupted, so no output was written.");
-}
-} // namespace
-
 juce::Optional<juce::AudioPlayHead::PositionInfo> OfflineRender::PlayHead::getPosition() const
 {
     PositionInfo info;
@@ -74,7 +65,7 @@ void OfflineRender::renderInput(WavOutput& output, ProgressBar& progress)
 
     for (juce::int64 position = 0; position < end; position += settings.blockSize)
     {
-        stopWhenInterrupted();
+        interruption::stopWhenRequested();
         const auto n = static_cast<int>(std::min<juce::int64>(settings.blockSize, end - position));
         input.read(block, position, n);
         processBlock(n);
@@ -99,7 +90,7 @@ void OfflineRender::renderTail(WavOutput& output)
     for (int position = 0; position < longest && position - audibleEnd < window;
          position += settings.blockSize)
     {
-        stopWhenInterrupted();
+        interruption::stopWhenRequested();
         const auto n = std::min(settings.blockSize, longest - position);
         block.clear();
         processBlock(n);

@@ -2,6 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
+#include <cstring>
 #include <stdexcept>
 
 namespace trillix::render
@@ -16,9 +17,26 @@ public:
     }
 };
 
-// The name of a file or option as the messages quote it.
+// The name of a file or option as the messages quote it. Control characters (a newline in a
+// file name) are written as \xNN, so every message stays on one line.
 inline juce::String quoted(const juce::String& text)
 {
-    return "\"" + text + "\"";
+    juce::String shown;
+    for (auto c = text.getCharPointer(); !c.isEmpty(); ++c)
+    {
+        const auto character = *c;
+        if (character < 0x20 || character == 0x7f)
+            shown << "\\x" << juce::String::toHexString(static_cast<int>(character)).paddedLeft('0', 2);
+        else
+            shown << juce::String::charToString(character);
+    }
+    return "\"" + shown + "\"";
+}
+
+// The system's own words for an error number, to fit inside a sentence: "no space left on device".
+inline juce::String systemReason(int errorNumber)
+{
+    const juce::String text(std::strerror(errorNumber));
+    return text.substring(0, 1).toLowerCase() + text.substring(1);
 }
 } // namespace trillix::render

@@ -2,14 +2,21 @@
 
 #include "DemoPhrase.h"
 #include "FactoryPresets.h"
+#include "InputFile.h"
+#include "Interruption.h"
 #include "OfflineRender.h"
 #include "RenderError.h"
+#include "WavOutput.h"
 
 #include "PluginProcessor.h"
 #include "PresetFile.h"
 
+#include <cerrno>
+#include <climits>
 #include <filesystem>
 #include <iostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace trillix::render
 {
@@ -32,6 +39,18 @@ void succeedOrThrow(const TOVAPresetFile::Outcome& outcome)
         throw RenderError(outcome.message);
 }
 
+// The preset file is opened here first, so a pipe, a folder or a missing file gets the same
+// sentences as an input, and a file of another kind is named in one sentence.
+void checkPresetFile(const juce::File& file)
+{
+    const InputFile opened(file, "a preset file");
+    if (!TOVAPresetFile::hasPresetExtension(file))
+        throw RenderError(quoted(file.getFullPathName()) + " is not a preset file; " +
+                          TOVAProcessor::productName + " preset files end in " + TOVAPresetFile::extension +
+                          ".");
+    succeedOrThrow(TOVAPresetFile::check(file));
+}
+
 bool sameFile(const juce::File& a, const juce::File& b)
 {
     namespace fs = std::filesystem;
@@ -43,11 +62,15 @@ bool sameFile(const juce::File& a, const juce::File& b)
     return fs::weakly_canonical(first, error) == fs::weakly_canonical(second, error);
 }
 
-void ensureWritableFolder(const juce::File& folder)
+bool existsAsAnything(const juce::File& file)
 {
-    if ((folder.isDirectory() || folder.createDirectory().wasOk()) && folder.hasWriteAccess())
-        return;
-    throw RenderError("The folder " + quoted(folder.getFullPathName()) + " cannot be written to.");
+    struct stat status = {};
+    return ::lstat(file.getFullPathName().toRawUTF8(), &status) == 0;
+}
+
+juce::String fileCount(size_t count)
+{
+    return juce::String(static_cast<int>(count)) + (count == 1 ? " file" : " files");
 }
 } // namespace
 
@@ -56,6 +79,8 @@ RenderSession::RenderSession(const RenderRequest& renderRequest)
 {
 }
 
+RenderSession::~RenderSession() = default;
+
 int RenderSession::run()
 {
     TOVAProcessor probe;
@@ -63,13 +88,15 @@ int RenderSession::run()
     if (request.action == RenderRequest::Action::listPresets)
     {
         std::cout << presets.listing() << std::flush;
+        if (!std::cout)
+            throw RenderError("The list of presets could not be printed: the standard output is closed.");
         return 0;
     }
 
     const auto changes = parseChanges(request.changes, probe);
     const auto jobs = plan(presets);
     if (hasPresetFile(request))
-        succeedOrThrow(TOVAPresetFile::check(request.presetFile));
+        checkPresetFile(request.presetFile);
     if (isDemo(request))
         input = InputAudio::fromBuffer(DemoPhrase::generate(), DemoPhrase::defaultSampleRate, "demo phrase");
     else
@@ -77,8 +104,40 @@ int RenderSession::run()
 
     for (const auto& job : jobs)
         checkOutput(job.output);
-    for (const auto& job : jobs)
-        render(job, changes);
+    refuseToOverwrite(jobs);
+
+    std::vector<std::unique_ptr<WavOutput>> outputs;
+    try
+    {
+        for (const auto& job : jobs)
+            prepareFolder(job.output.getParentDirectory());
+        for (const auto& job : jobs)
+            outputs.push_back(render(job, changes));
+        interruption::stopWhenRequested();
+    }
+    catch (...)
+    {
+        outputs.clear(); // removes the temporary files first, so the folders are empty again
+        removeCreatedFolders();
+        throw;
+    }
+
+    // Every output is complete: only now are files of the same names replaced.
+    for (size_t i = 0; i < outputs.size(); ++i)
+    {
+        try
+        {
+            outputs[i]->moveIntoPlace();
+        }
+        catch (const RenderError& error)
+        {
+            if (i == 0)
+                throw;
+            throw RenderError(juce::String(error.what()).upToLastOccurrenceOf(";", false, false) + "; the " +
+                              fileCount(i) + " before it in the batch were written.");
+        }
+    }
+    report(outputs);
     return 0;
 }
 
@@ -87,8 +146,7 @@ std::vector<RenderSession::Job> RenderSession::plan(const FactoryPresets& preset
     const auto output = request.output == juce::File() ? defaultOutput() : request.output;
     if (!request.allPresets)
     {
-        const auto preset =
-            request.preset.isEmpty() ? std::nullopt : std::optional<int>(presets.find(request.preset));
+        const auto preset = request.preset ? std::optional<int>(presets.find(*request.preset)) : std::nullopt;
         return {{preset, output}};
     }
 
@@ -116,13 +174,62 @@ void RenderSession::checkOutput(const juce::File& output) const
                           "not overwritten.");
     if (output.isDirectory())
         throw RenderError("The output " + path + " is a folder; give the output a file name.");
+    if (output.exists() && !output.existsAsFile())
+        throw RenderError("The output " + path + " is not a regular file; give the output another name.");
     if (!output.hasFileExtension("wav"))
         throw RenderError("The output " + path + " does not end in .wav; the output is always a WAV file.");
-    ensureWritableFolder(output.getParentDirectory());
+    if (output.getFileName().getNumBytesAsUTF8() > NAME_MAX)
+        throw RenderError("The output name " + quoted(output.getFileName()) + " is longer than the " +
+                          juce::String(NAME_MAX) + " bytes a file name can have.");
+
+    // The nearest folder that exists must be a folder this run can write into.
+    auto folder = output.getParentDirectory();
+    while (!existsAsAnything(folder) && folder.getParentDirectory() != folder)
+        folder = folder.getParentDirectory();
+    if (!folder.isDirectory() || ::access(folder.getFullPathName().toRawUTF8(), W_OK | X_OK) != 0)
+        throw RenderError("The folder " + quoted(folder.getFullPathName()) + " cannot be written to.");
 }
 
-void RenderSession::render(const Job& job, const std::vector<ParameterChange>& changes)
+void RenderSession::refuseToOverwrite(const std::vector<Job>& jobs) const
 {
+    if (!request.allPresets || request.overwrite)
+        return;
+    std::vector<juce::File> taken;
+    for (const auto& job : jobs)
+        if (existsAsAnything(job.output))
+            taken.push_back(job.output);
+    if (taken.empty())
+        return;
+    const auto more = static_cast<int>(taken.size()) - 1;
+    throw RenderError("The folder " + quoted(jobs.front().output.getParentDirectory().getFullPathName()) +
+                      " already holds " + quoted(taken.front().getFileName()) +
+                      (more > 0 ? " and " + juce::String(more) + (more == 1 ? " more file" : " more files")
+                                : juce::String(", a file")) +
+                      " that --all-presets would replace; add --overwrite to allow that.");
+}
+
+void RenderSession::prepareFolder(const juce::File& folder)
+{
+    if (folder.isDirectory())
+        return;
+    prepareFolder(folder.getParentDirectory());
+    if (::mkdir(folder.getFullPathName().toRawUTF8(), 0777) != 0)
+        throw RenderError("The folder " + quoted(folder.getFullPathName()) +
+                          " could not be created: " + systemReason(errno) + ".");
+    createdFolders.push_back(folder);
+}
+
+void RenderSession::removeCreatedFolders()
+{
+    // Innermost first; rmdir leaves a folder alone if anything else has appeared in it.
+    for (auto folder = createdFolders.rbegin(); folder != createdFolders.rend(); ++folder)
+        ::rmdir(folder->getFullPathName().toRawUTF8());
+    createdFolders.clear();
+}
+
+std::unique_ptr<WavOutput> RenderSession::render(const Job& job, const std::vector<ParameterChange>& changes)
+{
+    interruption::stopWhenRequested();
     TOVAProcessor processor;
     if (job.preset)
         processor.setCurrentProgram(*job.preset);
@@ -133,12 +240,24 @@ void RenderSession::render(const Job& job, const std::vector<ParameterChange>& c
 
     const HostSettings host{request.tempo, request.blockSize, request.compensateLatency,
                             request.longestTailSeconds};
-    WavOutput output(job.output, input->sampleRate(), input->numChannels(), request.bitsPerSample);
+    auto output = std::make_unique<WavOutput>(job.output, input->sampleRate(), input->numChannels(),
+                                              request.bitsPerSample);
     {
         ProgressBar progress(job.output.getFileName(), !request.quiet);
-        OfflineRender(processor, *input, host).run(output, progress);
+        OfflineRender(processor, *input, host).run(*output, progress);
     }
-    output.commit();
-    std::cout << job.output.getFullPathName() << ": " << output.levels().summary() << std::endl;
+    output->finish();
+    return output;
+}
+
+void RenderSession::report(const std::vector<std::unique_ptr<WavOutput>>& outputs) const
+{
+    for (const auto& output : outputs)
+        std::cout << output->target().getFullPathName() << ": " << output->levels().summary() << "\n";
+    std::cout.flush();
+    if (!std::cout)
+        throw RenderError((outputs.size() == 1 ? juce::String("The output was")
+                                               : "All " + fileCount(outputs.size()) + " were") +
+                          " written, but the summary could not be printed: the standard output is closed.");
 }
 } // namespace trillix::render

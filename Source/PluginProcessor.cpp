@@ -58,8 +58,9 @@ TOVAProcessor::TOVAProcessor()
     undoHistory.captureTag = [this] { return presetTag(); };
     undoHistory.applyTag = [this](const juce::String& tag) { applyPresetTag(tag); };
 
+    noteMessageThread();
     parameters.addParameterListener(TOVAParams::live, this);
-    startTimerHz(latencyPollHz);
+    startTimerHz(messagePollHz);
 }
 
 TOVAProcessor::~TOVAProcessor()
@@ -162,16 +163,35 @@ void TOVAProcessor::requestLatencyUpdate()
     // Hosts are told about latency only from the message thread. Automation on the audio
     // thread only raises a flag: posting a message there would take a lock and make a system
     // call, so the message thread picks the change up on its next poll.
-    if (juce::MessageManager::existsAndIsCurrentThread())
+    if (onMessageThread())
         updateLatency();
     else
         latencyChangePending.store(true);
 }
 
+// The framework's own test takes a mutex, which the audio thread must not. The message thread's
+// identity is noted when the processor is built there and on every tick of its timer, which
+// runs there; until it is known, every thread counts as another one and its work waits for the
+// timer.
+bool TOVAProcessor::onMessageThread() const
+{
+    const auto current = juce::Thread::getCurrentThreadId();
+    return current != nullptr && current == messageThread.load(std::memory_order_relaxed);
+}
+
+void TOVAProcessor::noteMessageThread()
+{
+    if (juce::MessageManager::existsAndIsCurrentThread())
+        messageThread.store(juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
+}
+
 void TOVAProcessor::timerCallback()
 {
+    noteMessageThread();
     if (latencyChangePending.exchange(false))
         updateLatency();
+    if (const auto program = pendingProgram.exchange(noProgram); program != noProgram)
+        loadProgram(program);
 }
 
 juce::AudioProcessorEditor* TOVAProcessor::createEditor()
@@ -202,9 +222,24 @@ void TOVAProcessor::setCurrentProgram(int index)
     if (!isProgramIndex(index))
         return;
 
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        undoHistory.checkpoint();
+    // A VST3 host sends its program parameter inside the process call, and the format wrapper
+    // does not pass on to the host any parameter set while it delivers one of the host's own:
+    // values set right here would reach the sound but never the host's view of them. On the
+    // audio thread, the preset's gestures and listeners would also allocate and lock. The
+    // message thread loads it instead, where the host hears of every value.
+    if (!onMessageThread())
+    {
+        pendingProgram.store(index);
+        return;
+    }
 
+    pendingProgram.store(noProgram);
+    loadProgram(index);
+}
+
+void TOVAProcessor::loadProgram(int index)
+{
+    undoHistory.checkpoint();
     const tova::UndoHistory::ScopedSuspend suspend(undoHistory);
     currentProgram.store(index);
     setUserPresetName({});

@@ -23,7 +23,9 @@ public:
     // The type of the parameter tree: root of the state chunk and of every preset file.
     static constexpr const char* stateType = "Tovalin";
     static constexpr double tailSeconds = 16.0;
-    static constexpr int latencyPollHz = 30;
+    // How often the message thread picks up what the audio thread left for it (a latency change,
+    // a program the host chose).
+    static constexpr int messagePollHz = 30;
     static constexpr int undoDepth = 128;
 
     using Slot = tova::CompareSlots::Slot;
@@ -48,8 +50,9 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
-    // The factory presets are the host's programs. Loading one from the message thread is one
-    // undo step; hosts may also load them from other threads, without an undo step.
+    // The factory presets are the host's programs. Loading one is one undo step. A host that
+    // chooses one from another thread (VST3 hosts send the program inside their process call)
+    // has it loaded by the message thread shortly after.
     int getNumPrograms() override;
     int getCurrentProgram() override { return currentProgram.load(); }
     void setCurrentProgram(int index) override;
@@ -95,6 +98,9 @@ private:
     int wantedLatency() const;
     void captureHostTempo();
     void requestLatencyUpdate();
+    void loadProgram(int index);
+    bool onMessageThread() const;
+    void noteMessageThread();
     juce::ValueTree stateWithProgram();
     void announceRestoredValues();
     static bool isProgramIndex(int index);
@@ -106,6 +112,9 @@ private:
     std::atomic<double> lastHostTempo{0.0};
     std::atomic<bool> latencyChangePending{false};
     std::atomic<int> currentProgram{0};
+    static constexpr int noProgram = -1;
+    std::atomic<int> pendingProgram{noProgram};
+    std::atomic<juce::Thread::ThreadID> messageThread{nullptr};
     tova::UndoHistory undoHistory{*this, undoDepth};
     MidiLearnManager midiLearn{parameters};
     tova::CompareSlots compare;

@@ -23,3 +23,41 @@ function(trillix_patch_vst3_buffer_mapping target)
     # Found before JUCE's own copy because it comes first on the include path.
     target_include_directories(${target} BEFORE PRIVATE "${patched_root}")
 endfunction()
+
+# Debian's JUCE 7.0.5 LV2 wrapper resizes its buffer in run() keeping the old content, and a
+# buffer that keeps content reallocates whenever the sample count grows, whatever its capacity:
+# a host that hands over a longer block than the last one (as hosts splitting their cycle at
+# automation points do) makes the plug-in allocate on the audio thread. The content is
+# overwritten right after, so our LV2 compiles a copy of the wrapper that resizes without
+# keeping it (which reuses the capacity sized in prepareToPlay). The same copy sets the bypass
+# parameter only when the host's enabled port changes it, rather than notifying its listeners,
+# under their locks, on every run.
+function(trillix_patch_lv2_run_buffer target)
+    set(wrapper "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp")
+    set(original "${JUCE_MODULES_DIR}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp")
+    set(patched "${CMAKE_BINARY_DIR}/juce-patches/juce_audio_plugin_client_LV2.cpp")
+
+    file(READ "${original}" text)
+    set(resizing_line "audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);")
+    set(bypass_line "param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);")
+    string(FIND "${text}" "${resizing_line}" resizing)
+    string(FIND "${text}" "${bypass_line}" bypass)
+    if(resizing EQUAL -1 OR bypass EQUAL -1)
+        message(FATAL_ERROR "JUCE's LV2 wrapper has changed; check whether run() still allocates "
+                            "and still sets the bypass on every call, then update this patch")
+    endif()
+
+    string(REPLACE "${resizing_line}"
+        "audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), false, false, true);"
+        text "${text}")
+    string(REPLACE "${bypass_line}"
+        "if (param->getValue() != (isEnabled ? 0.0f : 1.0f)) ${bypass_line}"
+        text "${text}")
+    file(WRITE "${patched}.new" "${text}")
+    file(COPY_FILE "${patched}.new" "${patched}" ONLY_IF_DIFFERENT)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
+
+    # The wrapper arrives through JUCE's interface library; its original stays out of the build.
+    set_source_files_properties("${wrapper}" PROPERTIES HEADER_FILE_ONLY TRUE)
+    target_sources(${target} PRIVATE "${patched}")
+endfunction()

@@ -21,6 +21,8 @@ packages=(
     # the Standalone app's JACK support (headers to build; a server with a dummy driver to test)
     # and driving its window for the screenshots
     libjack-jackd2-dev jackd2 xdotool
+    # a real DAW for the session tests (headless through its Lua tool)
+    ardour
     # drawing the artwork (tools/art) and listing what the binaries load (tools/notices)
     python3-numpy python3-pil
 )

@@ -23,6 +23,16 @@ float finiteOrZero(float x)
     return std::isfinite(x) ? x : 0.0f;
 }
 
+// What the chain is allowed to hear. Non-finite samples become silence; finite ones are held
+// within +12 dBFS, which leaves hot floating-point signals their headroom. Without the bound, a
+// block of huge finite values (an upstream plug-in gone wrong, uninitialised host memory)
+// overflows the filters' and envelopes' states to infinity, infinity minus infinity then leaves
+// NaN in them, and the output guard turns every later sample into silence.
+float safeInput(float x)
+{
+    return std::isfinite(x) ? std::clamp(x, -ChipEngine::inputCeiling, ChipEngine::inputCeiling) : 0.0f;
+}
+
 float largestMagnitude(const float* samples, int n)
 {
     float largest = 0.0f;
@@ -32,6 +42,9 @@ float largestMagnitude(const float* samples, int n)
 }
 
 } // namespace
+
+// The follower learns once per grid cell.
+static_assert(LevelFollower::blockLength == ChipEngine::subBlockSize);
 
 ChipEngine::ChipEngine() = default;
 
@@ -151,6 +164,7 @@ void ChipEngine::reset()
 
     antiAliasCutoff = -1.0f;
     echoToneCutoff = -1.0f;
+    gridPosition = 0;
 
     for (auto* slot : {&gate, &crunch, &echoCrunch, &noiseFloor, &speaker})
         slot->prepare(sampleRate);
@@ -237,6 +251,22 @@ void ChipEngine::startAt(const ChipSettings& settings)
     followGain.setCurrentAndTargetValue(1.0f);
 
     setEra(settings);
+    settleCrushers();
+}
+
+// A fresh crusher glides from its own defaults to the settings it was given across the first
+// samples it processes; were that first call as long as the host's first block, where its
+// held samples fall would depend on the block size for good. One sample of silence, the same at
+// any block size, lets it arrive before the audio does.
+void ChipEngine::settleCrushers()
+{
+    float left = 0.0f;
+    float right = 0.0f;
+    for (auto* crusher : {&crunch, &echoCrunch})
+    {
+        crusher->process(&left, &right, 1);
+        left = right = 0.0f;
+    }
 }
 
 void ChipEngine::setRampTargets(const ChipSettings& settings)
@@ -300,14 +330,34 @@ void ChipEngine::process(juce::AudioBuffer<float>& buffer, const ChipSettings& s
     setEra(settings);
     buffer.setNotClear();
 
+    // Sub-blocks lie on one grid of 64 samples counted from the start, not from the host's block:
+    // a host block that ends inside a grid cell leaves the rest of the cell to the next one. The
+    // stages that decide once per sub-block then decide at the same samples whatever block sizes
+    // the host uses, and the same input sounds the same.
     float* channels[2]{};
-    for (int start = 0; start < numSamples; start += subBlockSize)
+    for (int start = 0; start < numSamples;)
     {
-        const auto n = std::min(subBlockSize, numSamples - start);
+        const auto n = std::min(subBlockSize - gridPosition, numSamples - start);
         for (int channel = 0; channel < numChannels; ++channel)
             channels[channel] = buffer.getWritePointer(channel, start);
         runBlock(channels, numChannels, n, settings);
+        start += n;
+        gridPosition = (gridPosition + n) % subBlockSize;
+        if (gridPosition == 0)
+            snapFiltersToZero();
     }
+}
+
+// Once per grid cell, like every other per-sub-block step, so that it happens at the same
+// samples at any host block size: a state cleared a few samples earlier or later would differ
+// by a hair, and the crushers and the pitch tracker turn hairs into audible differences.
+void ChipEngine::snapFiltersToZero()
+{
+    for (auto& filter : antiAlias)
+        filter.snapToZero();
+    echoTone.snapToZero();
+    noiseEnvelope.snapToZero();
+    dcBlocker.snapToZero();
 }
 
 void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const ChipSettings& settings)
@@ -320,13 +370,15 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
 
     for (int channel = 0; channel < numChannels; ++channel)
         for (int i = 0; i < n; ++i)
-            channels[channel][i] = finiteOrZero(channels[channel][i]);
+            channels[channel][i] = safeInput(channels[channel][i]);
     raise(inputPeakLeft, largestMagnitude(left, n));
     raise(inputPeakRight, largestMagnitude(right, n));
 
     alignAndGain(left, right, n);
-    followLevel(n);
     normalise(n);
+    // After normalising: a new follow gain applies from the next sample on, which is the same
+    // sample whether the host's block ended inside this sub-block or not.
+    followLevel(n);
     ended(Stage::frame);
 
     gate.process(wetLeft.data(), wetRight.data(), n);
@@ -347,8 +399,6 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
         wetLeft[index] = antiAlias[0].processSample(wetLeft[index]);
         wetRight[index] = antiAlias[1].processSample(wetRight[index]);
     }
-    for (auto& filter : antiAlias)
-        filter.snapToZero();
     ended(Stage::crusher);
 
     runEcho(n);
@@ -447,7 +497,6 @@ void ChipEngine::runEcho(int n)
         const auto delayed = echoLine.popInterpolated(0, static_cast<float>(echoDelay.getNextValue()));
         echoRead[static_cast<size_t>(i)] = finiteOrZero(echoTone.processSample(delayed));
     }
-    echoTone.snapToZero();
 
     for (int i = 0; i < n; ++i)
     {
@@ -485,7 +534,6 @@ void ChipEngine::runNoiseFloor(int n)
         wetLeft[index] += noiseLeft[index] * a;
         wetRight[index] += noiseRight[index] * a;
     }
-    noiseEnvelope.snapToZero();
 }
 
 void ChipEngine::runSpeaker(int n)
@@ -517,7 +565,6 @@ void ChipEngine::finish(int n)
         wetLeft[index] = dcBlocker.highpass(0, wetLeft[index]) * t;
         wetRight[index] = dcBlocker.highpass(1, wetRight[index]) * t;
     }
-    dcBlocker.snapToZero();
 
     for (int i = 0; i < n; ++i)
         wetLeft[static_cast<size_t>(i)] = limiter.processSample(0, wetLeft[static_cast<size_t>(i)]);

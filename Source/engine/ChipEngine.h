@@ -23,7 +23,8 @@ class ChipEngine
 {
 public:
     static constexpr int subBlockSize = 64;
-    static constexpr float clipLevel = 0.891250908f; // -1 dBFS
+    static constexpr float clipLevel = 0.891250908f;   // -1 dBFS
+    static constexpr float inputCeiling = 3.98107171f; // +12 dBFS
 
     struct Peaks
     {
@@ -100,6 +101,8 @@ private:
     void startAt(const ChipSettings& settings);
     void setRampTargets(const ChipSettings& settings);
     void setEra(const ChipSettings& settings);
+    void settleCrushers();
+    void snapFiltersToZero();
     void followLevel(int numSamples);
     void runBlock(float* const* channels, int numChannels, int numSamples, const ChipSettings& settings);
 
@@ -135,6 +138,7 @@ private:
     int leadDelaySamples = 0;
     int echoCapacity = 0;
     bool needsStart = true;
+    int gridPosition = 0; // where in the current grid cell of 64 samples the next sample falls
     int retunes = 0;
     StageObserver* stageObserver = nullptr;
 

@@ -19,20 +19,33 @@ void LevelFollower::reset()
 {
     sidechain.reset();
     fastMeanSquare = fastTime = slowMeanSquare = slowTime = 0.0;
+    blockSum = 0.0;
+    blockFill = 0;
+    gain = 1.0f;
 }
 
+// The follower learns from every blockLength samples counted from reset, whatever pieces the
+// calls bring them in, so the gain moves at the same samples at any host block size.
 float LevelFollower::process(const float* input, int numSamples)
 {
-    double sum = 0.0;
     for (int i = 0; i < numSamples; ++i)
     {
         const auto filtered = static_cast<double>(sidechain.processSample(input[i]));
-        sum += filtered * filtered;
+        blockSum += filtered * filtered;
+        if (++blockFill == blockLength)
+        {
+            learn(blockSum / blockLength);
+            blockSum = 0.0;
+            blockFill = 0;
+            sidechain.snapToZero();
+        }
     }
-    sidechain.snapToZero();
+    return gain;
+}
 
-    const auto n = static_cast<double>(numSamples);
-    const auto meanSquare = sum / (numSamples < 2 ? 1.0 : n);
+void LevelFollower::learn(double meanSquare)
+{
+    constexpr auto n = static_cast<double>(blockLength);
 
     // Quiet passages (more than 20 dB under the long-term level) teach the follower nothing.
     const bool isSignal = meanSquare > 1e-6 && (slowTime == 0.0 || meanSquare > 0.01 * slowMeanSquare);
@@ -50,10 +63,10 @@ float LevelFollower::process(const float* input, int numSamples)
     }
 
     if (slowTime <= 0.0)
-        return 1.0f;
+        return;
 
     const auto levelDb = 10.0 * std::log10(std::max(slowMeanSquare, 1e-12));
     const auto gainDb = std::clamp(targetDb - levelDb, -maxGainDb, maxGainDb);
-    return static_cast<float>(std::pow(10.0, gainDb / 20.0));
+    gain = static_cast<float>(std::pow(10.0, gainDb / 20.0));
 }
 } // namespace tova

@@ -11,19 +11,26 @@ class LevelFollower
 public:
     static constexpr double targetDb = -19.74;
     static constexpr double maxGainDb = 15.0;
+    // The follower learns once per this many samples.
+    static constexpr int blockLength = 64;
 
     void prepare(double sampleRate);
     void reset();
 
-    // Feeds one sub-block and returns the gain the follow-gain ramp should move to.
+    // Feeds samples (any number) and returns the gain the follow-gain ramp should move to.
     float process(const float* input, int numSamples);
 
 private:
+    void learn(double meanSquare);
+
     StateVariableTpt sidechain;
     double sampleRate = 48000.0;
     double fastMeanSquare = 0.0;
     double fastTime = 0.0;
     double slowMeanSquare = 0.0;
     double slowTime = 0.0;
+    double blockSum = 0.0;
+    int blockFill = 0;
+    float gain = 1.0f;
 };
 } // namespace tova

@@ -1,4 +1,4 @@
-#include "../realtime/RealtimeGuard.h"
+#include "LoadedPlugin.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -6,98 +6,11 @@
 #include <cmath>
 #include <map>
 
-// Loads the built plug-in binaries with JUCE's own hosting, as a DAW would, and talks to them
-// only through the plug-in formats.
 namespace
 {
-enum class Format
-{
-    vst3,
-    lv2
-};
-
-std::string formatName(Format format)
-{
-    return format == Format::vst3 ? "VST3" : "LV2";
-}
-
-class LoadedPlugin
-{
-public:
-    LoadedPlugin(Format format, double sampleRate, int blockSize)
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        if (format == Format::vst3)
-        {
-            formats.addFormat(new juce::VST3PluginFormat());
-            formats.getFormat(0)->findAllTypesForFile(found, TRILLIX_VST3_BUNDLE);
-        }
-        else
-        {
-            formats.addFormat(new juce::LV2PluginFormat());
-            const auto bundle = juce::File(TRILLIX_LV2_BUNDLE);
-            formats.getFormat(0)->searchPathsForPlugins(
-                juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false, false);
-            formats.getFormat(0)->findAllTypesForFile(found, TRILLIX_LV2_URI);
-        }
-
-        if (found.isEmpty())
-        {
-            error = "no plug-in found in the " + formatName(format) + " binary";
-            return;
-        }
-        description = *found[0];
-        juce::String message;
-        instance = formats.createPluginInstance(description, sampleRate, blockSize, message);
-        error = message.toStdString();
-    }
-
-    juce::AudioPluginInstance* operator->() const { return instance.get(); }
-    juce::AudioPluginInstance& get() const { return *instance; }
-    bool loaded() const { return instance != nullptr; }
-
-    juce::AudioProcessorParameter* parameter(const juce::String& name) const
-    {
-        for (auto* p : instance->getParameters())
-            if (p->getName(64) == name)
-                return p;
-        return nullptr;
-    }
-
-    void set(const juce::String& name, float normalised) const
-    {
-        auto* p = parameter(name);
-        ASSERT_NE(p, nullptr) << name;
-        p->setValueNotifyingHost(normalised);
-    }
-
-    void prepare(double sampleRate, int blockSize) const
-    {
-        instance->setPlayConfigDetails(2, 2, sampleRate, blockSize);
-        instance->prepareToPlay(sampleRate, blockSize);
-    }
-
-    // Processes a block, gives the plug-in's message-thread work (latency reports, restarts)
-    // time to run, and processes again: LV2 reports latency through a port written in run().
-    void processAndSettle() const
-    {
-        juce::AudioBuffer<float> block(2, 64);
-        juce::MidiBuffer midi;
-        for (int pass = 0; pass < 2; ++pass)
-        {
-            block.clear();
-            instance->processBlock(block, midi);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil(150);
-        }
-    }
-
-    juce::PluginDescription description;
-    std::string error;
-
-private:
-    juce::AudioPluginFormatManager formats;
-    std::unique_ptr<juce::AudioPluginInstance> instance;
-};
+using trillix::host::Format;
+using trillix::host::formatName;
+using trillix::host::LoadedPlugin;
 
 class LoadedPluginTest : public testing::TestWithParam<Format>
 {
@@ -170,16 +83,18 @@ TEST_P(LoadedPluginTest, ReportsSixtyMillisecondsOfLatencyUnlessLive)
         LoadedPlugin plugin(GetParam(), c.sampleRate, 512);
         ASSERT_TRUE(plugin.loaded()) << plugin.error;
         plugin.prepare(c.sampleRate, 512);
-        plugin.processAndSettle();
-        EXPECT_EQ(plugin->getLatencySamples(), c.latency) << c.sampleRate;
+        // The report travels through the message thread (a VST3 restart, an LV2 port written in
+        // the next run), so each check waits for it rather than for a fixed time.
+        auto latencyBecomes = [&plugin](int samples)
+        { return plugin.processUntil([&] { return plugin->getLatencySamples() == samples; }); };
+        EXPECT_TRUE(latencyBecomes(c.latency)) << c.sampleRate << ": " << plugin->getLatencySamples();
 
         plugin.set("Live", 1.0f);
-        plugin.processAndSettle();
-        EXPECT_EQ(plugin->getLatencySamples(), 0) << c.sampleRate << " with LIVE on";
+        EXPECT_TRUE(latencyBecomes(0)) << c.sampleRate << " with LIVE on: " << plugin->getLatencySamples();
 
         plugin.set("Live", 0.0f);
-        plugin.processAndSettle();
-        EXPECT_EQ(plugin->getLatencySamples(), c.latency) << c.sampleRate << " with LIVE off again";
+        EXPECT_TRUE(latencyBecomes(c.latency))
+            << c.sampleRate << " with LIVE off again: " << plugin->getLatencySamples();
     }
 }
 
@@ -277,7 +192,7 @@ TEST_P(LoadedPluginTest, StateSavedInOneInstanceRestoresInAnother)
         first.set("Crunch", 0.1f);
         first.set("Type", 0.0f);
         first.set("Input", 0.25f);
-        first.processAndSettle();
+        first.processUntil([] { return true; }); // one process call delivers the changes
         for (auto* parameter : first->getParameters())
             saved[parameter->getName(64)] = parameter->getCurrentValueAsText();
         first->getStateInformation(state);
@@ -288,48 +203,11 @@ TEST_P(LoadedPluginTest, StateSavedInOneInstanceRestoresInAnother)
     ASSERT_TRUE(second.loaded()) << second.error;
     second.prepare(48000.0, 512);
     second->setStateInformation(state.getData(), static_cast<int>(state.getSize()));
-    second.processAndSettle();
+    second.processUntil([&] { return std::abs(second.parameter("Chip")->getValue() - 0.8f) < 1e-4f; });
     for (const auto* name : {"Chip", "Crunch", "Type", "Input", "Echo", "Mix"})
         EXPECT_EQ(second.parameter(name)->getCurrentValueAsText(), saved[name]) << name;
     EXPECT_NEAR(second.parameter("Chip")->getValue(), 0.8f, 1e-4f);
     EXPECT_NEAR(second.parameter("Type")->getValue(), 0.0f, 1e-4f);
-}
-
-// What a DAW's audio thread runs: the format wrapper's process call around our processBlock.
-TEST_P(LoadedPluginTest, ProcessingThroughTheFormatNeverAllocates)
-{
-    constexpr double sampleRate = 48000.0;
-    for (int blockSize : {64, 512})
-    {
-        LoadedPlugin plugin(GetParam(), sampleRate, blockSize);
-        ASSERT_TRUE(plugin.loaded()) << plugin.error;
-        plugin.prepare(sampleRate, blockSize);
-        plugin.set("Chip", 1.0f);
-
-        juce::AudioBuffer<float> block(2, blockSize);
-        juce::MidiBuffer midi;
-        // JUCE's VST3 host (not the plug-in) sizes its channel list on its first call.
-        block.clear();
-        plugin->processBlock(block, midi);
-
-        for (int b = 0; b < 64; ++b)
-        {
-            for (int i = 0; i < blockSize; ++i)
-                for (int channel = 0; channel < 2; ++channel)
-                    block.setSample(channel, i,
-                                    0.3f * std::sin(0.05f * static_cast<float>(b * blockSize + i)));
-
-            trillix::test::RealtimeViolations seen;
-            {
-                trillix::test::RealtimeGuard guard;
-                plugin->processBlock(block, midi);
-                seen = guard.violations();
-            }
-            ASSERT_EQ(seen.allocations + seen.deallocations, 0u)
-                << formatName(GetParam()) << ", block " << b << " of " << blockSize << ": "
-                << seen.allocations << " allocations, " << seen.deallocations << " releases";
-        }
-    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, LoadedPluginTest, testing::Values(Format::vst3, Format::lv2),

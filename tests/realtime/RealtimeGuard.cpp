@@ -49,6 +49,13 @@ void countAllocation()
         ++counted.allocations;
 }
 
+void countLock(const void* caller)
+{
+    if (counted.locks < trillix::test::RealtimeViolations::maxLockCallers)
+        counted.lockCallers[counted.locks] = caller;
+    ++counted.locks;
+}
+
 // Runs when the armed thread enters the kernel: count it, stop watching (so the signal return
 // itself passes), and carry the call out so the test can go on and report.
 void onSystemCall(int, siginfo_t* info, void* context)
@@ -113,14 +120,14 @@ extern "C"
     int pthread_mutex_lock(pthread_mutex_t* mutex)
     {
         if (armed)
-            ++counted.locks;
+            countLock(__builtin_return_address(0));
         return libcMutexLock(mutex);
     }
 
     int pthread_mutex_trylock(pthread_mutex_t* mutex)
     {
         if (armed)
-            ++counted.locks;
+            countLock(__builtin_return_address(0));
         return libcMutexTryLock(mutex);
     }
 }

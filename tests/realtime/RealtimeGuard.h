@@ -14,6 +14,9 @@ struct RealtimeViolations
     std::size_t locks = 0;
     std::size_t systemCalls = 0;
     long firstSystemCall = -1;
+    // Where the first locks were taken from (the caller of the lock), to tell whose they are.
+    static constexpr std::size_t maxLockCallers = 32;
+    const void* lockCallers[maxLockCallers]{};
 
     bool any() const { return allocations + deallocations + locks + systemCalls > 0; }
 };

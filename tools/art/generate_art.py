@@ -681,35 +681,34 @@ def wordmark() -> Image.Image:
         d.ellipse(box_i, fill=0)
 
     H0, H1 = 0.0, 101.0
-    advance = 150.0
-    x = 6.0
-    # F
-    rect(x, H0, x + t, H1)
-    rect(x, H0, x + 76, H0 + t)
-    rect(x, 43, x + 62, 43 + t)
-    x += advance - 10
-    # E
-    rect(x, H0, x + t, H1)
-    rect(x, H0, x + 78, H0 + t)
-    rect(x, 43, x + 66, 43 + t)
-    rect(x, H1 - t, x + 78, H1)
-    x += advance
-    # N twice
-    for _ in range(2):
-        rect(x, H0, x + t, H1)
-        rect(x + 82, H0, x + 82 + t, H1)
-        poly([(x, H0), (x + t + 2, H0), (x + 82 + t, H1), (x + 82 - 2, H1)])
-        x += advance + 14
-    # I
-    rect(x, H0, x + t, H1)
-    x += 58
-    # C
-    ring(x + 50.5, 50.5, 50.5, 50.5 - t, 42)
-    x += 140
-    # K
-    rect(x, H0, x + t, H1)
-    poly([(x + t - 2, 56), (x + 66, H0), (x + 66 + 21, H0), (x + t - 2, 78)])
-    poly([(x + 34, 40), (x + 46, 31), (x + 88, H1), (x + 69, H1)])
+    widths = {"F": 76.0, "E": 78.0, "N": 97.0, "I": t, "C": 101.0, "K": 88.0}
+    word = "FENNICK"
+    margin = 4.0
+    gap = (W - 2 * margin - sum(widths[ch] for ch in word)) / (len(word) - 1)
+    x = margin
+    for ch in word:
+        if ch == "F":
+            rect(x, H0, x + t, H1)
+            rect(x, H0, x + 76, H0 + t)
+            rect(x, 43, x + 62, 43 + t)
+        elif ch == "E":
+            rect(x, H0, x + t, H1)
+            rect(x, H0, x + 78, H0 + t)
+            rect(x, 43, x + 66, 43 + t)
+            rect(x, H1 - t, x + 78, H1)
+        elif ch == "N":
+            rect(x, H0, x + t, H1)
+            rect(x + 82, H0, x + 82 + t, H1)
+            poly([(x, H0), (x + t + 2, H0), (x + 82 + t, H1), (x + 82 - 2, H1)])
+        elif ch == "I":
+            rect(x, H0, x + t, H1)
+        elif ch == "C":
+            ring(x + 50.5, 50.5, 50.5, 50.5 - t, 42)
+        elif ch == "K":
+            rect(x, H0, x + t, H1)
+            poly([(x + t - 2, 56), (x + 66, H0), (x + 66 + 21, H0), (x + t - 2, 78)])
+            poly([(x + 34, 40), (x + 46, 31), (x + 88, H1), (x + 69, H1)])
+        x += widths[ch] + gap
     alpha = img.resize((W, H), Image.BOX)
     white = Image.new("L", (W, H), 255)
     return Image.merge("RGBA", (white, white, white, alpha))

@@ -29,6 +29,8 @@ DEFAULT_BINARIES = [
     ARTEFACTS / "Standalone/Trillix 8-Bit Effect",
 ]
 COMMON_LICENCES = Path("/usr/share/common-licenses")
+# The update checker's signature library: listed whether or not this build links it yet.
+SODIUM_PACKAGE, SODIUM_FILE = "libsodium23", "libsodium.so.23"
 RULE = "=" * 78
 
 
@@ -81,7 +83,8 @@ def compiled_in() -> list[str]:
     parts.append(section(
         "DM Sans - embedded fonts DMSans-Regular.ttf, DMSans-Bold.ttf",
         (ROOT / "Resources/fonts/OFL.txt").read_text()))
-    parts.append(section("libsodium (Frank Denis) - Ed25519 signature checks", copyright_of("libsodium23")))
+    parts.append(section(f"libsodium (Frank Denis) - Ed25519 signature checks\nLibrary files: {SODIUM_FILE}",
+                         copyright_of(SODIUM_PACKAGE)))
     return parts
 
 
@@ -91,7 +94,9 @@ def main() -> None:
 
     by_package: dict[str, list[str]] = {}
     for name, path in libraries.items():
-        by_package.setdefault(owning_package(path), []).append(name)
+        package = owning_package(path)
+        if package != SODIUM_PACKAGE:
+            by_package.setdefault(package, []).append(name)
 
     # packages built from one source share one copyright file: print it once
     by_text: dict[str, list[tuple[str, list[str]]]] = {}

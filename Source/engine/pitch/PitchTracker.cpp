@@ -66,6 +66,12 @@ void PitchTracker::reset()
 
 void PitchTracker::push(const float* samples, int count)
 {
+    feed(samples, count);
+    update();
+}
+
+void PitchTracker::feed(const float* samples, int count)
+{
     auto& s = *state;
     if (!s.conditioner || !s.detector)
         return;
@@ -76,6 +82,13 @@ void PitchTracker::push(const float* samples, int count)
         if ((*s.detector)((*s.conditioner)(samples[i])))
             s.onDetection(hadFrequency);
     }
+}
+
+void PitchTracker::update()
+{
+    auto& s = *state;
+    if (!s.conditioner || !s.detector)
+        return;
 
     const bool gateOpen = s.conditioner->gateOpen();
     if (s.gateWasOpen && !gateOpen)

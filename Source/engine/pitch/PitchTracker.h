@@ -32,8 +32,12 @@ public:
     void prepare(double sampleRate);
     // Forgets the pitch; the detector's edges and the conditioner's state stay.
     void reset();
-    // Does nothing before prepare().
+    // Does nothing before prepare(). A push is a feed and an update.
     void push(const float* samples, int count);
+    // Runs the samples through the conditioner and the detector without deciding anything.
+    void feed(const float* samples, int count);
+    // Decides the pitch to report (and forgets it when the note has ended) from what was fed.
+    void update();
 
     float getHz() const;
     float getClarity() const;

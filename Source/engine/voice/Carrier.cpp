@@ -30,12 +30,15 @@ void CarrierT<Oscillators>::update(const CarrierContext& context, CarrierKind, i
 template <int Oscillators>
 void CarrierT<Oscillators>::render(float* buffer, int n)
 {
-    std::fill(buffer, buffer + n, 0.0f);
-    if (!(voicing.getTargetValue() > 0.0f || voicing.isSmoothing()))
-        return; // silent, and the oscillator holds its phase
-
+    // Silent, the oscillator holds its phase. Decided sample by sample, so that it stops at the
+    // same sample however the calls cut the stream: the next note then starts from the same phase.
     for (int i = 0; i < n; ++i)
     {
+        if (!(voicing.getTargetValue() > 0.0f || voicing.isSmoothing()))
+        {
+            std::fill(buffer + i, buffer + n, 0.0f);
+            return;
+        }
         const auto g = voicing.getNextValue();
         oscillator.setFrequency(hz);
         buffer[i] = g * oscillator.next();

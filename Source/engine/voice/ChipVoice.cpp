@@ -72,31 +72,34 @@ void ChipVoice::reset()
     clarityGate.reset(sampleRate, 0.008);
     clarityGate.setCurrentAndTargetValue(0.0f);
     voicedCount = 0;
+    cellPosition = 0;
     currentPitch = 0.0f;
 }
 
+// The voice decides (pitch, clarity gate, loudness match) at the end of every blockSize samples
+// counted from reset, whatever pieces the calls bring the samples in, so it sounds the same at
+// any host block size. A decision holds from the next sample on.
 void ChipVoice::process(const float* source, float* out, int n, int octaveShift, const float* pitchInput,
                         const float* envelopeInput)
 {
-    // The scratch buffers hold one prepared block; longer calls are taken in pieces.
-    for (int start = 0; start < n; start += blockSize)
+    for (int start = 0; start < n;)
     {
-        const auto length = std::min(blockSize, n - start);
-        processChunk(source + start, out + start, length, octaveShift, pitchInput + start,
-                     envelopeInput + start);
+        const auto length = std::min(blockSize - cellPosition, n - start);
+        render(source + start, out + start, length, pitchInput + start, envelopeInput + start);
+        start += length;
+        cellPosition += length;
+        if (cellPosition == blockSize)
+        {
+            cellPosition = 0;
+            decide(octaveShift);
+        }
     }
 }
 
-void ChipVoice::processChunk(const float* source, float* out, int n, int octaveShift, const float* pitchInput,
-                             const float* envelopeInput)
+void ChipVoice::render(const float* source, float* out, int n, const float* pitchInput,
+                       const float* envelopeInput)
 {
-    tracker.push(pitchInput, n);
-    const auto hz = tracker.getHz();
-    currentPitch = hz;
-    context.hz = hz;
-
-    carrier.update(context, CarrierKind::square, octaveShift);
-    clarityGate.setTargetValue(clarityGateTarget(hz, tracker.getClarity()));
+    tracker.feed(pitchInput, n);
     carrier.render(carrierOutput.data(), n);
 
     for (int i = 0; i < n; ++i)
@@ -104,10 +107,12 @@ void ChipVoice::processChunk(const float* source, float* out, int n, int octaveS
         const auto index = static_cast<std::size_t>(i);
         envelopedCarrier[index] = carrierOutput[index] * envelope.processSample(0, envelopeInput[i]);
     }
-    envelope.snapToZero();
 
-    voicedCount = hz > 0.0f ? std::min(voicedCount + n, voicedCountCap) : 0;
-    matchLoudness(source, n);
+    if (sourceMeter && carrierMeter)
+    {
+        ebur128_add_frames_float(sourceMeter.get(), source, static_cast<std::size_t>(n));
+        ebur128_add_frames_float(carrierMeter.get(), envelopedCarrier.data(), static_cast<std::size_t>(n));
+    }
 
     for (int i = 0; i < n; ++i)
     {
@@ -115,19 +120,31 @@ void ChipVoice::processChunk(const float* source, float* out, int n, int octaveS
         const auto air = sibilanceLevel * sibilance.processSample(source[i]);
         out[i] = air + envelopedCarrier[index] * loudnessMatch.getNextValue() * clarityGate.getNextValue();
     }
+}
+
+void ChipVoice::decide(int octaveShift)
+{
+    envelope.snapToZero();
     sibilance.snapToZero();
+
+    tracker.update();
+    const auto hz = tracker.getHz();
+    currentPitch = hz;
+    context.hz = hz;
+
+    carrier.update(context, CarrierKind::square, octaveShift);
+    clarityGate.setTargetValue(clarityGateTarget(hz, tracker.getClarity()));
+
+    voicedCount = hz > 0.0f ? std::min(voicedCount + blockSize, voicedCountCap) : 0;
+    matchLoudness();
 }
 
 // Matches the enveloped square to the source's loudness over the current note. Freezes in
 // silence and before a note is 60 ms old, so a new note starts with the previous match.
-void ChipVoice::matchLoudness(const float* source, int n)
+void ChipVoice::matchLoudness()
 {
     if (!sourceMeter || !carrierMeter)
         return;
-
-    const auto frames = static_cast<std::size_t>(n);
-    ebur128_add_frames_float(sourceMeter.get(), source, frames);
-    ebur128_add_frames_float(carrierMeter.get(), envelopedCarrier.data(), frames);
 
     const auto windowMs = static_cast<double>(voicedCount) * 1000.0 / sampleRate - skippedOnsetMs;
     if (windowMs < shortestWindowMs)

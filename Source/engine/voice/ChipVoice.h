@@ -17,7 +17,8 @@ namespace tova
 // shaped by the input's envelope, matched to the source's loudness, gated by how clearly
 // pitched the input is, with the source's S and T sounds laid on top.
 //
-// Inputs per sub-block, all at the engine's working level: the pitch input (runs ahead with
+// It decides once per block of the prepared size, counted from reset, however the samples
+// arrive. Inputs, all at the engine's working level: the pitch input (runs ahead with
 // LIVE off, so the tracker hears every note early), the envelope input (slightly ahead) and
 // the aligned source the CHIP control blends against. prepare() allocates; process() never.
 class ChipVoice
@@ -58,13 +59,14 @@ private:
     };
     using Meter = std::unique_ptr<ebur128_state, MeterDeleter>;
 
-    void processChunk(const float* source, float* out, int n, int octaveShift, const float* pitchInput,
-                      const float* envelopeInput);
-    void matchLoudness(const float* source, int n);
+    void render(const float* source, float* out, int n, const float* pitchInput, const float* envelopeInput);
+    void decide(int octaveShift);
+    void matchLoudness();
 
     float currentPitch = 0.0f;
     double sampleRate = 44100.0;
     int blockSize = 512;
+    int cellPosition = 0; // samples since the last decision
 
     PitchTracker tracker;
     Carrier carrier;

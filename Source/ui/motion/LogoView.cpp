@@ -4,7 +4,6 @@
 #include "ui/scene/DisplayScale.h"
 #include "ui/vaziv/Palette.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace motion
@@ -68,22 +67,7 @@ void LogoView::paint(juce::Graphics& g)
     const auto scale = displayScale(g);
     if (std::abs(scale - builtScale) > 0.001f)
         build(scale);
-
-    const auto step = juce::jlimit(0, levelCount - 1, level);
-    auto& frame = frames[static_cast<size_t>(step)];
-    if (!frame.isValid())
-        frame = renderFrame(step, scale);
-
-    juce::Graphics::ScopedSaveState state(g);
-    g.addTransform(juce::AffineTransform::scale(1.0f / scale));
-    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
-    g.drawImageAt(frame, 0, 0);
-}
-
-int LogoView::cachedFrameCount() const
-{
-    return static_cast<int>(
-        std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.isValid(); }));
+    frames.show(g, level, scale, [this, scale](int step) { return renderFrame(step, scale); });
 }
 
 void LogoView::build(float scale)
@@ -126,8 +110,7 @@ void LogoView::build(float scale)
                               juce::Graphics::highResamplingQuality);
     }
 
-    for (auto& frame : frames)
-        frame = {};
+    frames.clear();
 
     lettersImage = blankImage(juce::Image::ARGB, width, height);
     {
@@ -192,7 +175,6 @@ juce::Image LogoView::renderFrame(int step, float scale)
     g.drawImageAt(lettersImage, 0, 0);
     g.addTransform(juce::AffineTransform::scale(scale));
     layout().draw(g);
-    ++rendered;
     return frame;
 }
 } // namespace motion

@@ -1,10 +1,9 @@
 #pragma once
 
+#include "ui/motion/FrameCache.h"
 #include "ui/scene/SceneArt.h"
 #include "ui/vaziv/Fonts.h"
 #include "ui/vaziv/Layout.h"
-
-#include <array>
 
 namespace motion
 {
@@ -29,8 +28,8 @@ public:
     // Opacity of the glow silhouette at a step (steps outside 0..8 count as the nearest end).
     static float glowOpacity(int step);
 
-    int cachedFrameCount() const;
-    int renderedFrameCount() const { return rendered; }
+    int cachedFrameCount() const { return frames.cachedCount(); }
+    int renderedFrameCount() const { return frames.renderedCount(); }
     int buildCount() const { return builds; }
 
 private:
@@ -50,8 +49,7 @@ private:
     juce::Image background;
     juce::Image glow;
     juce::Image lettersImage;
-    std::array<juce::Image, levelCount> frames;
-    int rendered = 0;
+    FrameCache frames{levelCount};
     int builds = 0;
 };
 } // namespace motion

@@ -2,7 +2,6 @@
 
 #include "ui/scene/DisplayScale.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace motion
@@ -22,26 +21,10 @@ void SpriteView::paint(juce::Graphics& g)
     const auto scale = displayScale(g);
     if (std::abs(scale - framesScale) > 0.001f)
     {
-        for (auto& frame : frames)
-            frame = {};
+        frames.clear();
         framesScale = scale;
     }
-
-    const auto step = juce::jlimit(0, levelCount - 1, level);
-    auto& frame = frames[static_cast<size_t>(step)];
-    if (!frame.isValid())
-        frame = renderFrame(step, scale);
-
-    juce::Graphics::ScopedSaveState state(g);
-    g.addTransform(juce::AffineTransform::scale(1.0f / scale));
-    g.setImageResamplingQuality(juce::Graphics::lowResamplingQuality);
-    g.drawImageAt(frame, 0, 0);
-}
-
-int SpriteView::cachedFrameCount() const
-{
-    return static_cast<int>(
-        std::count_if(frames.begin(), frames.end(), [](const auto& f) { return f.isValid(); }));
+    frames.show(g, level, scale, [this, scale](int step) { return renderFrame(step, scale); });
 }
 
 juce::Image SpriteView::renderFrame(int step, float scale)
@@ -55,7 +38,6 @@ juce::Image SpriteView::renderFrame(int step, float scale)
     art.draw(g, origin);
     if (step > 0)
         sprite().draw(g, origin, static_cast<float>(step) / static_cast<float>(levelCount - 1));
-    ++rendered;
     return frame;
 }
 } // namespace motion

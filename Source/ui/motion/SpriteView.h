@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/motion/FrameCache.h"
 #include "ui/scene/SceneArt.h"
 
-#include <array>
 #include <functional>
 
 namespace motion
@@ -22,8 +22,8 @@ public:
     void paint(juce::Graphics& g) override;
 
     // Frames held now, and frames rendered since construction.
-    int cachedFrameCount() const;
-    int renderedFrameCount() const { return rendered; }
+    int cachedFrameCount() const { return frames.cachedCount(); }
+    int renderedFrameCount() const { return frames.renderedCount(); }
 
 private:
     juce::Image renderFrame(int step, float scale);
@@ -31,7 +31,6 @@ private:
     SceneArt& art;
     std::function<SceneArt::Scaled&()> sprite;
     float framesScale = -1.0f;
-    std::array<juce::Image, levelCount> frames;
-    int rendered = 0;
+    FrameCache frames{levelCount};
 };
 } // namespace motion

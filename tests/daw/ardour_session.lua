@@ -1,0 +1,115 @@
+-- Drives Ardour headless: a session with one stereo track, Ardour's own sine generator before
+-- the plug-in, several exports of the same range, then parameters set, saved, the session
+-- reopened and the values read back. Everything it finds is printed as "key value" lines for the
+-- calling script to judge.
+--
+-- Environment: TRILLIX_SESSION_DIR (a fresh folder), TRILLIX_PLUGIN_TYPE ("LV2" or "VST3"),
+-- TRILLIX_PLUGIN_ID (the LV2 URI or the VST3 name), TRILLIX_EXPORTS (how many exports).
+
+local dir = os.getenv ("TRILLIX_SESSION_DIR")
+local kind = os.getenv ("TRILLIX_PLUGIN_TYPE")
+local id = os.getenv ("TRILLIX_PLUGIN_ID")
+local exports = tonumber (os.getenv ("TRILLIX_EXPORTS") or "3")
+-- "create" builds, exports, edits and saves; "reopen" loads the saved session and reads back.
+-- Two runs of the tool, because it sometimes crashes by itself while closing a session.
+local phase = os.getenv ("TRILLIX_PHASE") or "create"
+local name = "trillix"
+local rate = 48000
+local wavAtSessionRate = "75969a1c-3133-4694-864b-a1fa50e43348"
+
+-- What is saved and checked after reopening. The LV2's properties take plain values (the
+-- era's index, decibels); Ardour gives VST3 parameters their normalised range.
+local edits = kind == "VST3" and { chip = 0.8, crunch = 0.25, type = 0, output = 0.375 }
+	or { chip = 0.8, crunch = 0.25, type = 0, output = -6 }
+
+local function report (key, value) print ("RESULT " .. key .. " " .. tostring (value)) end
+
+local function pluginOf (route)
+	local i = 0
+	while true do
+		local proc = route:nth_plugin (i)
+		if proc:isnil () then return nil end
+		if proc:display_name ():find ("Trillix") then return proc end
+		i = i + 1
+	end
+end
+
+-- The plug-in's parameters as Ardour offers them for automation, by identifier ("chip"): the
+-- LV2's carry their property URI, which ends in it; the VST3's carry their names.
+local function controls (proc)
+	local found = {}
+	local automatable = proc:to_automatable ()
+	for param in automatable:all_automatable_params ():iter () do
+		local control = automatable:automation_control (param, false)
+		if not control:isnil () then
+			found[control:name ():match ("([^:]+)$"):lower ()] = control
+		end
+	end
+	return found
+end
+
+AudioEngine:set_backend ("None (Dummy)", "", "")
+
+if phase == "create" then
+	local session = create_session (dir, name, rate)
+	assert (session, "no session")
+
+	local track = Session:new_audio_track (2, 2, nil, 1, "Voice", -1, ARDOUR.TrackMode.Normal, true):front ()
+	local sine = ARDOUR.LuaAPI.new_luaproc (Session, "SinGen")
+	ARDOUR.LuaAPI.set_processor_param (sine, 0, 440)
+	ARDOUR.LuaAPI.set_processor_param (sine, 1, -6)
+	track:add_processor_by_index (sine, 0, nil, true)
+
+	local pluginType = kind == "VST3" and ARDOUR.PluginType.VST3 or ARDOUR.PluginType.LV2
+	local plugin = ARDOUR.LuaAPI.new_plugin (Session, id, pluginType, "")
+	assert (not plugin:isnil (), "Ardour could not load the plug-in")
+	track:add_processor_by_index (plugin, 1, nil, true)
+	report ("loaded", "yes")
+
+	local count = 0
+	for parameterName, _ in pairs (controls (plugin)) do
+		count = count + 1
+		report ("parameter", parameterName)
+	end
+	report ("parameters", count)
+
+	Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+	for run = 1, exports do
+		local export = Session:simple_export ()
+		export:set_name ("export" .. run)
+		export:set_folder (dir .. "/exports")
+		export:set_range (0, 3 * rate)
+		export:set_preset (wavAtSessionRate)
+		report ("export" .. run, export:run_export () and "done" or "failed")
+	end
+
+	local set = controls (pluginOf (track))
+	for param, value in pairs (edits) do
+		set[param]:set_value (value, PBD.GroupControlDisposition.NoGroup)
+		report ("set:" .. param, set[param]:get_value ())
+	end
+	-- Ardour hands the values to the plug-in in its next cycles; the saved state is the plug-in's.
+	ARDOUR.LuaAPI.usleep (1000000)
+	Session:save_state ("", false, false, false, false, false)
+	report ("saved", "yes")
+	close_session ()
+
+else
+	load_session (dir, name)
+	-- The plug-in tells Ardour its restored values from its audio callback: let a few cycles run.
+	ARDOUR.LuaAPI.usleep (1000000)
+	report ("engine", AudioEngine:running ())
+	local reopened = Session:route_by_name ("Voice")
+	local again = (reopened ~= nil and not reopened:isnil ()) and pluginOf (reopened) or nil
+	if again == nil then
+		report ("reopened", "no")
+	else
+		report ("reopened", "yes")
+		local read = controls (again)
+		for param, _ in pairs (edits) do
+			report ("value:" .. param, read[param] and read[param]:get_value () or "missing")
+			report ("wanted:" .. param, edits[param])
+		end
+	end
+	close_session ()
+end

@@ -35,9 +35,10 @@ TEST_F(EditorUpdateCheck, TheFullPresetMenuEndsWithTheUpdateCheck)
     EXPECT_EQ(last.text, "Check for updates" + ellipsis);
     EXPECT_TRUE(beforeLast.isSeparator);
 
-    juce::PopupMenu::MenuItemIterator shortMenu(editor().buildMainMenu(false), true);
-    while (shortMenu.next())
-        EXPECT_NE(shortMenu.getItem().itemID, 20005) << shortMenu.getItem().text;
+    const auto shortMenu = editor().buildMainMenu(false);
+    juce::PopupMenu::MenuItemIterator items(shortMenu, true);
+    while (items.next())
+        EXPECT_NE(items.getItem().itemID, 20005) << items.getItem().text;
 }
 
 TEST_F(EditorUpdateCheck, TheCheckUsesTheProductsAddressAndTrustsOnlyTheProductsKey)

@@ -13,10 +13,24 @@ constexpr int buttonHeight = 34;
 constexpr int buttonGap = 10;
 constexpr int narrowestButton = 96;
 
-const juce::Font titleFont(19.0f, juce::Font::bold);
-const juce::Font bodyFont(14.5f, juce::Font::plain);
-const juce::Font progressFont(13.0f, juce::Font::plain);
-const juce::Font notesFont(14.0f, juce::Font::plain);
+// Fonts are made on first use, not at start-up: a Font built during static initialisation would reach
+// the framework's typeface cache before it exists.
+juce::Font titleFont()
+{
+    return {19.0f, juce::Font::bold};
+}
+juce::Font bodyFont()
+{
+    return {14.5f, juce::Font::plain};
+}
+juce::Font progressFont()
+{
+    return {13.0f, juce::Font::plain};
+}
+juce::Font notesFont()
+{
+    return {14.0f, juce::Font::plain};
+}
 
 void prepareButton(juce::TextButton& button, const juce::String& id)
 {
@@ -101,9 +115,9 @@ UpdateChecker::Overlay::Overlay(CardSource& cardSource)
     setWantsKeyboardFocus(true);
     setInterceptsMouseClicks(true, true);
 
-    titleLabel->setFont(titleFont);
-    bodyLabel->setFont(bodyFont);
-    progressLabel.setFont(progressFont);
+    titleLabel->setFont(titleFont());
+    bodyLabel->setFont(bodyFont());
+    progressLabel.setFont(progressFont());
     for (auto* label : {titleLabel.get(), bodyLabel.get()})
         label->setJustificationType(juce::Justification::topLeft);
     progressLabel.setJustificationType(juce::Justification::centredLeft);
@@ -144,7 +158,7 @@ void UpdateChecker::Overlay::reconfigure()
 
     if (content.showNotes)
     {
-        notes.setFont(lookAndFeelFontFor(*this, notesFont));
+        notes.setFont(lookAndFeelFontFor(*this, notesFont()));
         notes.setText(content.notes, false);
     }
     show(notes, content.showNotes);

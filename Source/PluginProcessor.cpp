@@ -2,6 +2,7 @@
 
 #include "DocumentReader.h"
 #include "Presets.h"
+#include "editor/VazivEditor.h"
 
 namespace
 {
@@ -195,7 +196,7 @@ void TOVAProcessor::timerCallback()
 
 juce::AudioProcessorEditor* TOVAProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor(*this);
+    return new VazivEditor(*this);
 }
 
 //==============================================================================

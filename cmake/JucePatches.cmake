@@ -31,8 +31,11 @@ endfunction()
 # overwritten right after, so our LV2 compiles a copy of the wrapper that resizes without
 # keeping it (which reuses the capacity sized in prepareToPlay). The same copy sets the bypass
 # parameter only when the host's enabled port changes it, rather than notifying its listeners,
-# under their locks, on every run.
-function(trillix_patch_lv2_run_buffer target)
+# under their locks, on every run. And its activate() does nothing, where a host activating a
+# plug-in expects it to start over from its initial state: Ardour re-activates every plug-in after
+# an export so that the next one starts clean, and the plug-in kept running on from where it was.
+# Activation prepares the processor again, as the VST3 wrapper does when it is activated.
+function(trillix_patch_lv2_wrapper target)
     set(wrapper "${JUCE_MODULES_DIR}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp")
     set(original "${JUCE_MODULES_DIR}/juce_audio_plugin_client/LV2/juce_LV2_Client.cpp")
     set(patched "${CMAKE_BINARY_DIR}/juce-patches/juce_audio_plugin_client_LV2.cpp")
@@ -40,11 +43,14 @@ function(trillix_patch_lv2_run_buffer target)
     file(READ "${original}" text)
     set(resizing_line "audio.setSize (audio.getNumChannels(), static_cast<int> (numSteps), true, false, true);")
     set(bypass_line "param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);")
+    set(activate_line "void activate() {}")
     string(FIND "${text}" "${resizing_line}" resizing)
     string(FIND "${text}" "${bypass_line}" bypass)
-    if(resizing EQUAL -1 OR bypass EQUAL -1)
-        message(FATAL_ERROR "JUCE's LV2 wrapper has changed; check whether run() still allocates "
-                            "and still sets the bypass on every call, then update this patch")
+    string(FIND "${text}" "${activate_line}" activate)
+    if(resizing EQUAL -1 OR bypass EQUAL -1 OR activate EQUAL -1)
+        message(FATAL_ERROR "JUCE's LV2 wrapper has changed; check whether run() still allocates, "
+                            "still sets the bypass on every call and whether activate() still does "
+                            "nothing, then update this patch")
     endif()
 
     string(REPLACE "${resizing_line}"
@@ -52,6 +58,9 @@ function(trillix_patch_lv2_run_buffer target)
         text "${text}")
     string(REPLACE "${bypass_line}"
         "if (param->getValue() != (isEnabled ? 0.0f : 1.0f)) ${bypass_line}"
+        text "${text}")
+    string(REPLACE "${activate_line}"
+        "void activate() { prepare (processor->getSampleRate(), processor->getBlockSize()); }"
         text "${text}")
     file(WRITE "${patched}.new" "${text}")
     file(COPY_FILE "${patched}.new" "${patched}" ONLY_IF_DIFFERENT)

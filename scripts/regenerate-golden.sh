@@ -14,3 +14,8 @@ rm -f tests/golden/reference/*.png
 "${gallery[@]}" tests/golden/reference
 rm -f docs/widgets/*.png
 "${gallery[@]}" docs/widgets --scales 1,2
+
+# The whole editor at 100 % and 200 %.
+cmake --build "$build_dir" --target trillix_golden_tests
+TRILLIX_REGENERATE_GOLDEN=1 scripts/headless.sh "$build_dir/tests/golden/trillix_golden_tests" \
+    --gtest_filter='Scales/EditorGolden.*'

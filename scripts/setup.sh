@@ -14,12 +14,17 @@ packages=(
     libebur128-dev libsodium-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the update checker's tests: an HTTPS server on loopback with a certificate made per test
+    python3 openssl
     # looking at and listening to the result
     xvfb xauth x11-utils imagemagick sox
     # a real DAW for the session tests (headless through its Lua tool)
     ardour
     # drawing the artwork (tools/art) and listing what the binaries load (tools/notices)
     python3-numpy python3-pil
+    # the Standalone app's JACK support (headers to build; a server with a dummy driver to test)
+    # and driving its window for the screenshots
+    libjack-jackd2-dev jackd2 xdotool
 )
 
 if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then

@@ -1,7 +1,8 @@
--- Drives Ardour headless: a session with one stereo track, Ardour's own sine generator before
--- the plug-in, several exports of the same range, then parameters set, saved, the session
--- reopened and the values read back. Everything it finds is printed as "key value" lines for the
--- calling script to judge.
+-- Drives Ardour headless: a session with one stereo track, a tone locked to the timeline
+-- ("Timeline Tone", installed by the calling script) before the plug-in, several exports of the
+-- same range, then parameters set, exported, saved, the session reopened, exported again and the
+-- values read back. Everything it finds is printed as "key value" lines for the calling script
+-- to judge.
 --
 -- Environment: TRILLIX_SESSION_DIR (a fresh folder), TRILLIX_PLUGIN_TYPE ("LV2" or "VST3"),
 -- TRILLIX_PLUGIN_ID (the LV2 URI or the VST3 name), TRILLIX_EXPORTS (how many exports).
@@ -15,14 +16,29 @@ local exports = tonumber (os.getenv ("TRILLIX_EXPORTS") or "3")
 local phase = os.getenv ("TRILLIX_PHASE") or "create"
 local name = "trillix"
 local rate = 48000
-local wavAtSessionRate = "75969a1c-3133-4694-864b-a1fa50e43348"
+-- 32-bit float WAV at the session rate, without dither (the calling script installs the preset),
+-- so that the export adds nothing of its own to what is measured.
+local floatWav = "c58e13a2-c69c-438e-a4ff-193fafe2d658"
 
--- What is saved and checked after reopening. The LV2's properties take plain values (the
--- era's index, decibels); Ardour gives VST3 parameters their normalised range.
-local edits = kind == "VST3" and { chip = 0.8, crunch = 0.25, type = 0, output = 0.375 }
-	or { chip = 0.8, crunch = 0.25, type = 0, output = -6 }
+-- The exports play the source through the whole chain without the chip voice (CHIP at 0): with
+-- the chip voice in, a steady tone's sound depends on how long the plug-in had been running
+-- before it, which no export controls. Then the edits that are saved and checked after
+-- reopening. The LV2's properties take plain values (the era's index, decibels); Ardour gives
+-- VST3 parameters their normalised range.
+local exported = { chip = 0 }
+local edits = kind == "VST3" and { chip = 0, crunch = 0.25, type = 0, output = 0.375 }
+	or { chip = 0, crunch = 0.25, type = 0, output = -6 }
 
 local function report (key, value) print ("RESULT " .. key .. " " .. tostring (value)) end
+
+local function export (fileName)
+	local job = Session:simple_export ()
+	job:set_name (fileName)
+	job:set_folder (dir .. "/exports")
+	job:set_range (0, 3 * rate)
+	job:set_preset (floatWav)
+	report (fileName, job:run_export () and "done" or "failed")
+end
 
 local function pluginOf (route)
 	local i = 0
@@ -55,10 +71,9 @@ if phase == "create" then
 	assert (session, "no session")
 
 	local track = Session:new_audio_track (2, 2, nil, 1, "Voice", -1, ARDOUR.TrackMode.Normal, true):front ()
-	local sine = ARDOUR.LuaAPI.new_luaproc (Session, "SinGen")
-	ARDOUR.LuaAPI.set_processor_param (sine, 0, 440)
-	ARDOUR.LuaAPI.set_processor_param (sine, 1, -6)
-	track:add_processor_by_index (sine, 0, nil, true)
+	local tone = ARDOUR.LuaAPI.new_luaproc (Session, "Timeline Tone")
+	assert (not tone:isnil (), "Ardour did not find the timeline tone script")
+	track:add_processor_by_index (tone, 0, nil, true)
 
 	local pluginType = kind == "VST3" and ARDOUR.PluginType.VST3 or ARDOUR.PluginType.LV2
 	local plugin = ARDOUR.LuaAPI.new_plugin (Session, id, pluginType, "")
@@ -73,14 +88,15 @@ if phase == "create" then
 	end
 	report ("parameters", count)
 
+	local before = controls (plugin)
+	for param, value in pairs (exported) do
+		before[param]:set_value (value, PBD.GroupControlDisposition.NoGroup)
+	end
+	ARDOUR.LuaAPI.usleep (500000)
+
 	Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
 	for run = 1, exports do
-		local export = Session:simple_export ()
-		export:set_name ("export" .. run)
-		export:set_folder (dir .. "/exports")
-		export:set_range (0, 3 * rate)
-		export:set_preset (wavAtSessionRate)
-		report ("export" .. run, export:run_export () and "done" or "failed")
+		export ("export" .. run)
 	end
 
 	local set = controls (pluginOf (track))
@@ -90,6 +106,10 @@ if phase == "create" then
 	end
 	-- Ardour hands the values to the plug-in in its next cycles; the saved state is the plug-in's.
 	ARDOUR.LuaAPI.usleep (1000000)
+	-- Twice: the first starts from the plug-in as Ardour reset it after the last export (before
+	-- the edits), the second from a reset with the edits in place, as a reopened session does.
+	export ("edited1")
+	export ("edited2")
 	Session:save_state ("", false, false, false, false, false)
 	report ("saved", "yes")
 	close_session ()
@@ -110,6 +130,8 @@ else
 			report ("value:" .. param, read[param] and read[param]:get_value () or "missing")
 			report ("wanted:" .. param, edits[param])
 		end
+		Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+		export ("reopened")
 	end
 	close_session ()
 end

@@ -4,6 +4,7 @@
 #include "MidiMappingTarget.h"
 #include "PresetFileTarget.h"
 #include "StateChunkTarget.h"
+#include "UpdateListTarget.h"
 
 namespace trillix::fuzz
 {
@@ -23,6 +24,7 @@ const std::vector<FuzzTargetInfo>& allFuzzTargets()
         {"preset_file", make<PresetFileTarget>},
         {"midi_mapping", make<MidiMappingTarget>},
         {"automation", make<AutomationTarget>},
+        {"update_list", make<UpdateListTarget>},
     };
     return targets;
 }

@@ -17,14 +17,7 @@ build_dir="$asan_build_dir"
 
 export_asan_options
 with_display "$build_dir/tests/trillix_tests" "$@"
-# Left out until they are mended, each for a report the sanitizers make in the test process
-# itself, not in the renderer: KnownFilesComeBack... reads FLAC through JUCE's reader, which
-# shifts negative samples left (undefined before C++20); EveryBadRequest... copies an empty
-# juce::MemoryBlock, which hands memcpy a null pointer; PresetsAndPresetFiles... compares two
-# buffers of different lengths past the end of the shorter one. Set TRILLIX_ASAN_RENDER_FILTER
-# to '*' to run them all.
-render_filter="${TRILLIX_ASAN_RENDER_FILTER:-*:-RenderTool.KnownFilesComeBackUnchangedWithTheEffectMixedOut:RenderTool.EveryBadRequestFailsWithOneSentenceAndLeavesTheFolderAlone:RenderTool.PresetsAndPresetFilesSetTheParameters}"
-"$build_dir/tests/render/trillix_render_tests" --gtest_filter="$render_filter"
+"$build_dir/tests/render/trillix_render_tests"
 "$gates_dir/render-hostile-files.sh" "$build_dir/tools/render/trillix-render" "$build_dir/hostile-audio"
 
 gate_done "AddressSanitizer + UndefinedBehaviorSanitizer"

@@ -4,14 +4,34 @@ namespace fennick::update
 {
 namespace
 {
-bool nestsWithinLimit(const juce::String& text)
+// JUCE's parser reads a number's whole part into a 64-bit integer before it looks for a
+// fraction or an exponent, and more than 18 digits overflow it (undefined behaviour); no
+// manifest has a number that long, so such text is refused before the parser sees it.
+constexpr int mostWholeDigits = 18;
+
+bool withinParserLimits(const juce::String& text)
 {
     int depth = 0;
     auto inString = false;
     auto escaped = false;
+    int wholeDigits = 0;
+    auto pastWholePart = false;
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
+        if (!inString && c >= '0' && c <= '9')
+        {
+            if (!pastWholePart && ++wholeDigits > mostWholeDigits)
+                return false;
+            continue;
+        }
+        if (!inString && wholeDigits > 0 && (c == '.' || c == 'e' || c == 'E'))
+        {
+            pastWholePart = true;
+            continue;
+        }
+        wholeDigits = 0;
+        pastWholePart = false;
         if (inString)
         {
             if (escaped)
@@ -37,7 +57,7 @@ bool nestsWithinLimit(const juce::String& text)
 
 juce::var parseJson(const juce::String& text)
 {
-    if (!nestsWithinLimit(text))
+    if (!withinParserLimits(text))
         return {};
     juce::var parsed;
     if (juce::JSON::parse(text, parsed).failed())

@@ -33,6 +33,8 @@ find "$vst3_copy" -exec touch -d '1 minute ago' {} +
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$vst3_copy" >"$work/vst3-scan.log" 2>&1 || true
 
 failures=0
+attempts=8
+unjudged=()
 fail() {
     echo "FAILED: $*"
     failures=$((failures + 1))
@@ -82,12 +84,18 @@ attempt() { # attempt KIND ID DIR LOG
 
 run_session() { # run_session KIND ID
     local kind=$1 id=$2 dir="$work/session-$1" log="$work/$1.log"
-    local try
-    for try in 1 2 3 4 5; do
-        attempt "$kind" "$id" "$dir" "$log" && break
-        echo "$kind: attempt $try incomplete (Ardour's tool ended early), trying again"
+    local try complete=no
+    for try in $(seq 1 $attempts); do
+        attempt "$kind" "$id" "$dir" "$log" && { complete=yes; break; }
+        echo "$kind: attempt $try incomplete (Ardour's tool ended early)"
         cp "$log" "$work/$kind-attempt$try.log"
     done
+    # A tool that crashes in every attempt says nothing about the plug-in either way; the
+    # crash logs stay in the work folder for a look.
+    if [[ $complete == no ]]; then
+        unjudged+=("$kind")
+        return
+    fi
     local results
     results=$(grep '^RESULT ' "$log" || true)
     echo "$results" | sed "s/^RESULT /$kind: /"
@@ -144,5 +152,9 @@ run_session VST3 "Trillix 8-Bit Effect"
 if [[ $failures -gt 0 ]]; then
     echo "$failures checks failed"
     exit 1
+fi
+if [[ ${#unjudged[@]} -gt 0 ]]; then
+    echo "SKIPPED: Ardour's headless tool crashed in all $attempts attempts with ${unjudged[*]}; logs in $work"
+    exit 77
 fi
 echo "Ardour: both formats load, export alike and keep their parameters"

@@ -78,6 +78,11 @@ void EditorFixture::openEditor()
     view->addToDesktop(juce::ComponentPeer::windowAppearsOnTaskbar);
     view->setVisible(true);
     pump(20);
+    // Pop-up menus close at once in an application without the input focus; a desktop's window
+    // manager gives a new window the focus, a bare X server does not, so the window takes it here.
+    if (auto* peer = view->getPeer())
+        peer->grabFocus();
+    pump(20);
 }
 
 void EditorFixture::closeEditor()

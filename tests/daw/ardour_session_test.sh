@@ -22,6 +22,8 @@ fi
 rm -rf "$work"
 mkdir -p "$work/home/.vst3" "$work/lv2" "$work/home/.config/ardour7/scripts" "$work/home/.config/ardour7/export"
 export HOME="$work/home" LV2_PATH="$work/lv2"
+# Ardour's headless tool needs no display; the test command may run on a virtual one.
+unset DISPLAY
 cp "$here/timeline_tone.lua" "$HOME/.config/ardour7/scripts/"
 cp "$here/float_wav.preset" "$HOME/.config/ardour7/export/"
 cp -a "$lv2_bundle" "$work/lv2/"

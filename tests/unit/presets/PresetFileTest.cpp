@@ -1,5 +1,6 @@
 #include "PresetFile.h"
 #include "support/ProcessorHarness.h"
+#include "support/ScopedHome.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>
@@ -10,33 +11,10 @@
 namespace
 {
 using trillix::test::ProcessorHarness;
+using trillix::test::ScopedHome;
 using trillix::test::TempFolder;
 
 const juce::String product = "Trillix 8-Bit Effect";
-
-// Points HOME at a temporary folder while it lives, so nothing lands in a real home folder.
-class ScopedHome
-{
-public:
-    explicit ScopedHome(const juce::File& home)
-    {
-        if (const char* value = std::getenv("HOME"))
-            previous = value;
-        ::setenv("HOME", home.getFullPathName().toRawUTF8(), 1);
-    }
-    ~ScopedHome()
-    {
-        if (previous.has_value())
-            ::setenv("HOME", previous->c_str(), 1);
-        else
-            ::unsetenv("HOME");
-    }
-    ScopedHome(const ScopedHome&) = delete;
-    ScopedHome& operator=(const ScopedHome&) = delete;
-
-private:
-    std::optional<std::string> previous;
-};
 
 juce::String presetText(const juce::String& body, const juce::String& rootAttributes = "product=\"Tovalin\"")
 {
@@ -80,9 +58,8 @@ TEST(PresetFile, SuggestedNames)
 
 TEST(PresetFile, DefaultFolderLivesInTheDocumentsFolder)
 {
-    TempFolder home;
-    const ScopedHome scopedHome(home.path());
-    const auto expected = home.file("Documents/Fennick/Tovalin/Presets");
+    const ScopedHome home;
+    const auto expected = home.path().getChildFile("Documents/Fennick/Tovalin/Presets");
 
     EXPECT_EQ(TOVAPresetFile::defaultFolder(), expected);
     EXPECT_FALSE(expected.exists()) << "asking for the folder does not create it";

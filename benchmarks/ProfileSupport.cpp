@@ -29,7 +29,7 @@ juce::AudioBuffer<float> brightTone(double hz, double seconds)
 
 const juce::AudioBuffer<float>& signalFor(Signal signal)
 {
-    static const auto phrase = render::DemoPhrase::generate(profileRate);
+    static const auto phrase = singer::DemoPhrase::generate(profileRate);
     static const auto held = brightTone(220.0, 10.0);
     return signal == Signal::sungPhrase ? phrase : held;
 }

@@ -1,4 +1,4 @@
-#include "DemoPhrase.h"
+#include "NoiseSource.h"
 #include "effects/Effect.h"
 
 #include <benchmark/benchmark.h>
@@ -38,7 +38,7 @@ void unitThroughput(benchmark::State& state)
 
     const auto length = static_cast<int>(sampleRate);
     std::vector<float> source(static_cast<std::size_t>(length));
-    trillix::render::NoiseSource noise(5);
+    trillix::singer::NoiseSource noise(5);
     for (auto& sample : source)
         sample = 0.3f * static_cast<float>(noise.next());
     std::array<float, block> left{};

@@ -1,4 +1,5 @@
 #include "DemoPhrase.h"
+#include "NoiseSource.h"
 #include "engine/pitch/BitstreamAcf.h"
 #include "engine/pitch/PitchTracker.h"
 #include "engine/voice/ChipVoice.h"
@@ -20,12 +21,12 @@ std::vector<float> input(bool noise)
     std::vector<float> out(static_cast<std::size_t>(sampleRate));
     if (noise)
     {
-        trillix::render::NoiseSource source;
+        trillix::singer::NoiseSource source;
         for (auto& sample : out)
             sample = 0.3f * static_cast<float>(source.next());
         return out;
     }
-    const auto phrase = trillix::render::DemoPhrase::generate(sampleRate);
+    const auto phrase = trillix::singer::DemoPhrase::generate(sampleRate);
     std::copy_n(phrase.getReadPointer(0), out.size(), out.begin());
     return out;
 }

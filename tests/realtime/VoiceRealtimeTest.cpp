@@ -1,6 +1,7 @@
 #include "RealtimeGuard.h"
+#include "Singer.h"
 #include "engine/voice/ChipVoice.h"
-#include "support/SungMelody.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +16,7 @@ using trillix::test::RealtimeGuard;
 TEST(AudioThread, ChipVoiceNeverAllocatesLocksOrCallsTheKernel)
 {
     constexpr int block = 64;
-    const auto melody = trillix::test::singMelody(trillix::test::defaultTune(), 48000.0);
+    const auto melody = trillix::singer::sing(trillix::test::testMelody(), 48000.0);
     const auto& input = melody.samples;
 
     tova::ChipVoice voice;

@@ -1,6 +1,8 @@
 #include "support/Signals.h"
 
 #include "DemoPhrase.h"
+#include "NoiseSource.h"
+#include "UnvoicedSounds.h"
 
 #include <algorithm>
 #include <array>
@@ -36,7 +38,7 @@ std::vector<float> impulse(int numSamples, int position, float amplitude)
 
 std::vector<float> whiteNoise(int numSamples, float amplitude, unsigned seed)
 {
-    render::NoiseSource noise(seed);
+    singer::NoiseSource noise(seed);
     std::vector<float> out(static_cast<size_t>(numSamples));
     for (auto& sample : out)
         sample = amplitude * static_cast<float>(noise.next());
@@ -106,7 +108,7 @@ private:
 
 std::vector<float> sungPhrase(double sampleRate, int numSamples, float amplitude)
 {
-    const auto phrase = render::DemoPhrase::generate(sampleRate);
+    const auto phrase = singer::DemoPhrase::generate(sampleRate);
     const auto* samples = phrase.getReadPointer(0);
     const auto length = phrase.getNumSamples();
     const auto scale = amplitude / peak(samples, length);
@@ -114,6 +116,63 @@ std::vector<float> sungPhrase(double sampleRate, int numSamples, float amplitude
     for (size_t i = 0; i < out.size(); ++i)
         out[i] = scale * samples[i % static_cast<size_t>(length)];
     return out;
+}
+
+singer::Tune plainTune(std::vector<singer::Note> notes)
+{
+    singer::Tune tune;
+    tune.notes = std::move(notes);
+    for (auto& note : tune.notes)
+        note.attack = 0.01;
+    tune.bend.scoopSemitones = 0.0;
+    tune.bend.vibratoSemitones = 0.07;
+    tune.bend.vibratoGrowSeconds = 0.0;
+    tune.tailSeconds = 0.3;
+    return tune;
+}
+
+singer::Tune testMelody()
+{
+    using singer::Consonant;
+    using singer::Vowel;
+    // An S takes 110 ms and a hush of 30 ms follows it: such syllables are 140 ms longer
+    // than their vowels.
+    const auto afterS = [](singer::Note note)
+    {
+        note.consonant = Consonant::s;
+        note.hush = 0.03;
+        note.seconds += 0.14;
+        return note;
+    };
+    auto afterBreath = singer::Note{174.61, 0.55, 0.40, 0.075, Vowel::a};
+    afterBreath.breath = true;
+    return plainTune({{196.0, 0.45, 0.15, 0.09, Vowel::a},
+                      afterS({220.0, 0.40, 0.09, 0.10, Vowel::e}),
+                      {246.94, 0.50, 0.18, 0.16, Vowel::i},
+                      afterS({293.66, 0.40, 0.09, 0.11, Vowel::o}),
+                      {261.63, 0.45, 0.20, 0.12, Vowel::u},
+                      afterS({392.0, 0.40, 0.09, 0.15, Vowel::e}),
+                      afterBreath});
+}
+
+namespace
+{
+std::vector<float> toFloats(const std::vector<double>& samples, double gain)
+{
+    std::vector<float> out(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        out[i] = static_cast<float>(gain * samples[i]);
+    return out;
+}
+} // namespace
+
+std::vector<NamedSound> unpitchedSounds(int numSamples, double sampleRate, unsigned seed)
+{
+    singer::NoiseSource noise(seed + 1);
+    return {{"white noise", whiteNoise(numSamples, 0.3f, seed)},
+            {"breath", toFloats(singer::breath(numSamples, sampleRate, noise), 1.0)},
+            {"quiet breath", toFloats(singer::breath(numSamples, sampleRate, noise), 1.0 / 6.0)},
+            {"hiss", toFloats(singer::consonant(singer::Consonant::s, numSamples, noise), 1.0)}};
 }
 
 std::vector<float> sustainedVowel(double pitch, double sampleRate, int numSamples, float amplitude)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Tune.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <vector>
@@ -18,6 +20,23 @@ std::vector<float> whiteNoise(int numSamples, float amplitude, unsigned seed);
 // The renderer's sung demo phrase (a tune on five vowels with S, T and K, and pauses), scaled to
 // peak at the given amplitude and repeated as often as it takes to fill the length.
 std::vector<float> sungPhrase(double sampleRate, int numSamples, float amplitude = 0.5f);
+
+// A tune sung plainly, as the pitch tests want it: firm onsets (10 ms fade-ins), a light
+// vibrato (7 cents either way) from the start of each note, no scoop, and 0.3 s of silence
+// after the last note.
+singer::Tune plainTune(std::vector<singer::Note> notes);
+
+// Seven plainly sung notes from 175 Hz to 392 Hz on all five vowels, three of them after an S
+// and one after a breath.
+singer::Tune testMelody();
+
+// Unvoiced test sounds with their names: white noise, a loud and a quiet breath, a hiss.
+struct NamedSound
+{
+    const char* name;
+    std::vector<float> samples;
+};
+std::vector<NamedSound> unpitchedSounds(int numSamples, double sampleRate, unsigned seed);
 
 // An "ah" vowel (harmonics shaped by three formants) held steadily at one pitch, without
 // vibrato: a tone for spectral analysis.

@@ -1,6 +1,5 @@
 #include "RenderSession.h"
 
-#include "DemoPhrase.h"
 #include "FactoryPresets.h"
 #include "InputFile.h"
 #include "Interruption.h"
@@ -10,6 +9,8 @@
 
 #include "PluginProcessor.h"
 #include "PresetFile.h"
+
+#include "DemoPhrase.h"
 
 #include <cerrno>
 #include <climits>
@@ -98,7 +99,8 @@ int RenderSession::run()
     if (hasPresetFile(request))
         checkPresetFile(request.presetFile);
     if (isDemo(request))
-        input = InputAudio::fromBuffer(DemoPhrase::generate(), DemoPhrase::defaultSampleRate, "demo phrase");
+        input = InputAudio::fromBuffer(singer::DemoPhrase::generate(), singer::DemoPhrase::defaultSampleRate,
+                                       "demo phrase");
     else
         input = InputAudio::open(request.input);
 

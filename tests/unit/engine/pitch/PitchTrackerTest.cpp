@@ -1,7 +1,7 @@
 #include "engine/pitch/PitchTracker.h"
-#include "DemoPhrase.h"
+#include "NoiseSource.h"
+#include "Singer.h"
 #include "support/Signals.h"
-#include "support/SungMelody.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,14 @@
 namespace
 {
 using tova::PitchTracker;
-using trillix::test::MelodyNote;
+using trillix::singer::sing;
+using trillix::singer::Vowel;
+using trillix::test::plainTune;
 
 constexpr double sampleRate = 48000.0;
 constexpr int block = 64;
+// The single notes are sung on "u", whose fundamental and second harmonic carry most of its
+// power at 200 Hz.
 
 // What the tracker reported after each block.
 struct Report
@@ -50,7 +54,7 @@ const Report* firstReport(const std::vector<Report>& reports, int from, bool (*m
 TEST(PitchTracker, ReportsNothingBeforePrepare)
 {
     PitchTracker tracker;
-    const auto note = trillix::test::singMelody({{200.0, 0.3, 0.01}}, sampleRate);
+    const auto note = sing(plainTune({{200.0, 0.3, 0.01, 0.11, Vowel::u}}), sampleRate);
     tracker.push(note.samples.data(), static_cast<int>(note.samples.size()));
     EXPECT_EQ(tracker.getHz(), 0.0f);
     EXPECT_EQ(tracker.getClarity(), 0.0f);
@@ -68,7 +72,7 @@ TEST(PitchTracker, NotesLockWithinTheirFirstWindowsAndAreForgottenWhenTheyEnd)
         int start, end;
         int latestLock;
     };
-    const auto sung = trillix::test::singMelody({{200.0, 0.5, 0.2, false, 0.4f}}, sampleRate);
+    const auto sung = sing(plainTune({{200.0, 0.5, 0.2, 0.18, Vowel::u}}), sampleRate);
     const auto tone = trillix::test::toneBurst(200.0, sampleRate, 9600, 24000, 9600, 0.3f);
 
     const std::vector<Case> cases{
@@ -114,12 +118,12 @@ TEST(PitchTracker, UnpitchedSoundsReportNoPitch)
 // pitch meanwhile, and the old pitch returns within two windows once the note is clear.
 TEST(PitchTracker, PitchReturnsAfterANoisyStretchWithinTheNote)
 {
-    const auto melody = trillix::test::singMelody({{200.0, 0.9, 0.2, false, 0.4f}}, sampleRate);
+    const auto melody = sing(plainTune({{200.0, 0.9, 0.2, 0.18, Vowel::u}}), sampleRate);
     auto signal = melody.samples;
     const auto& note = melody.notes.front();
     const int noiseStart = note.start + 19200;
     const int noiseEnd = noiseStart + 9600;
-    trillix::render::NoiseSource noise(7);
+    trillix::singer::NoiseSource noise(7);
     for (int i = noiseStart; i < noiseEnd; ++i)
         signal[static_cast<std::size_t>(i)] += 0.6f * static_cast<float>(noise.next());
 

@@ -1,7 +1,6 @@
 #include "engine/voice/ChipVoice.h"
 #include "support/AudioAnalysis.h"
 #include "support/Signals.h"
-#include "support/SungMelody.h"
 
 #include <juce_dsp/juce_dsp.h>
 

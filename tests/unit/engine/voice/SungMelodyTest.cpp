@@ -1,4 +1,4 @@
-#include "support/SungMelody.h"
+#include "Singer.h"
 #include "support/AudioAnalysis.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"
@@ -15,7 +15,7 @@
 // on unpitched sounds.
 namespace
 {
-using trillix::test::SungMelody;
+using trillix::singer::SungPhrase;
 
 constexpr double sampleRate = 48000.0;
 constexpr int analysisWindow = 1920; // 40 ms
@@ -27,7 +27,7 @@ struct Rendering
     int latency = 0;
 };
 
-Rendering render(const SungMelody& melody, int octaveIndex, bool live)
+Rendering render(const SungPhrase& melody, int octaveIndex, bool live)
 {
     trillix::test::ProcessorHarness harness;
     for (const auto& [id, value] : {std::pair{"chip", 1.0f},
@@ -66,7 +66,7 @@ std::vector<float> lowBand(const std::vector<float>& signal)
 
 // Analysis windows inside a note, once the voice has locked and faded in, up to where the
 // tracker hears the note end (the voice follows the early pitch input).
-std::vector<int> lockedWindows(const SungMelody::Span& note, const Rendering& rendering)
+std::vector<int> lockedWindows(const trillix::singer::Span& note, const Rendering& rendering)
 {
     const auto from = note.start + rendering.latency + 100 * millisecond;
     const auto to = note.end - 30 * millisecond - analysisWindow;
@@ -83,7 +83,7 @@ double fundamentalAt(const Rendering& rendering, int start)
 }
 
 // Where the voice first reaches a quarter of its level within the note.
-int voiceOnset(const std::vector<float>& band, const SungMelody::Span& note, int latency)
+int voiceOnset(const std::vector<float>& band, const trillix::singer::Span& note, int latency)
 {
     const auto steadyFrom = note.start + latency + 150 * millisecond;
     const auto steady = trillix::test::rms(band.data() + steadyFrom, 100 * millisecond);
@@ -96,7 +96,7 @@ class SungMelodyThroughThePlugin : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        melody = new SungMelody(trillix::test::singMelody(trillix::test::defaultTune(), sampleRate));
+        melody = new SungPhrase(trillix::singer::sing(trillix::test::testMelody(), sampleRate));
         aligned = new Rendering(render(*melody, 1, false));
         octaveUp = new Rendering(render(*melody, 2, false));
         live = new Rendering(render(*melody, 1, true));
@@ -110,13 +110,13 @@ protected:
         delete live;
     }
 
-    static SungMelody* melody;
+    static SungPhrase* melody;
     static Rendering* aligned;
     static Rendering* octaveUp;
     static Rendering* live;
 };
 
-SungMelody* SungMelodyThroughThePlugin::melody = nullptr;
+SungPhrase* SungMelodyThroughThePlugin::melody = nullptr;
 Rendering* SungMelodyThroughThePlugin::aligned = nullptr;
 Rendering* SungMelodyThroughThePlugin::octaveUp = nullptr;
 Rendering* SungMelodyThroughThePlugin::live = nullptr;
@@ -177,17 +177,17 @@ TEST_F(SungMelodyThroughThePlugin, WithLiveOnTheVoiceStartsOnceTheTrackerLocks)
 // themselves come through the voice's high-pass.
 TEST_F(SungMelodyThroughThePlugin, UnpitchedSoundsBetweenNotesGetNoSquare)
 {
-    ASSERT_FALSE(melody->sibilants.empty());
+    ASSERT_FALSE(melody->consonants.empty());
     ASSERT_FALSE(melody->breaths.empty());
     for (const auto* rendering : {aligned, live})
     {
         const auto band = lowBand(rendering->out);
-        const auto squareIn = [&](const SungMelody::Span& burst) {
+        const auto squareIn = [&](const trillix::singer::Span& burst) {
             return trillix::test::rms(band.data() + burst.start + rendering->latency,
                                       burst.end - burst.start);
         };
 
-        for (const auto& burst : melody->sibilants)
+        for (const auto& burst : melody->consonants)
         {
             const auto air = trillix::test::rms(rendering->out.data() + burst.start + rendering->latency,
                                                 burst.end - burst.start);

@@ -172,7 +172,7 @@ std::vector<NamedSound> unpitchedSounds(int numSamples, double sampleRate, unsig
     return {{"white noise", whiteNoise(numSamples, 0.3f, seed)},
             {"breath", toFloats(singer::breath(numSamples, sampleRate, noise), 1.0)},
             {"quiet breath", toFloats(singer::breath(numSamples, sampleRate, noise), 1.0 / 6.0)},
-            {"hiss", toFloats(singer::consonant(singer::Consonant::s, numSamples, noise), 1.0)}};
+            {"hiss", toFloats(singer::hiss(numSamples, noise), 0.1)}};
 }
 
 std::vector<float> sustainedVowel(double pitch, double sampleRate, int numSamples, float amplitude)

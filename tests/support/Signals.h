@@ -30,7 +30,8 @@ singer::Tune plainTune(std::vector<singer::Note> notes);
 // and one after a breath.
 singer::Tune testMelody();
 
-// Unvoiced test sounds with their names: white noise, a loud and a quiet breath, a hiss.
+// Steady unvoiced test sounds with their names, starting at once: white noise, a loud and a
+// quiet breath, a hiss.
 struct NamedSound
 {
     const char* name;

@@ -18,6 +18,14 @@ constexpr double releaseSeconds = 0.08;
 constexpr double breathSeconds = 0.2;
 constexpr double breathLeadSeconds = 0.06; // from the end of a breath to the syllable
 
+std::vector<double> swellingAndFading(std::vector<double> sound)
+{
+    const auto n = static_cast<double>(sound.size());
+    for (size_t i = 0; i < sound.size(); ++i)
+        sound[i] *= std::sin(juce::MathConstants<double>::pi * static_cast<double>(i) / n);
+    return sound;
+}
+
 // Writes the phrase sample by sample and notes where each sound lies.
 class PhraseWriter
 {
@@ -86,7 +94,7 @@ private:
         if (breathEnd > breathStart)
         {
             truth.breaths.push_back({here(), here() + breathEnd - breathStart});
-            append(breath(breathEnd - breathStart, rate, noise));
+            append(swellingAndFading(breath(breathEnd - breathStart, rate, noise)));
         }
         silence(gap - breathEnd);
     }

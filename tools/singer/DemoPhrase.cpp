@@ -23,6 +23,8 @@ struct Syllable
     double gapBefore;
 };
 
+// Four lines of a simple tune around middle C, each ending on a long note; a quarter of a
+// second of silence comes first and a rest before each new line.
 using C = Consonant;
 using V = Vowel;
 constexpr std::array<Syllable, 16> melody{{

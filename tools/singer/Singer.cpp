@@ -101,8 +101,8 @@ private:
 
     void vowel(const Note& note, int n)
     {
-        const auto level = harmonicLevels(note.vowel, note.hz, rate, note.level);
-        const auto harmonics = static_cast<int>(level.size());
+        const auto amplitudes = harmonicLevels(note.vowel, note.hz, rate, note.level);
+        const auto harmonics = static_cast<int>(amplitudes.size());
         const auto attack = seconds(note.attack);
         const auto release = seconds(releaseSeconds);
         truth.notes.push_back({{here(), here() + n}, note.hz});
@@ -115,7 +115,7 @@ private:
 
             double sample = 0.0;
             for (int k = 1; k <= harmonics; ++k)
-                sample += level[static_cast<size_t>(k - 1)] * std::sin(k * phase);
+                sample += amplitudes[static_cast<size_t>(k - 1)] * std::sin(k * phase);
 
             const auto envelope = std::min({1.0, static_cast<double>(i) / std::max(1, attack),
                                             static_cast<double>(n - i) / std::max(1, release)});

@@ -33,6 +33,21 @@ float safeInput(float x)
     return std::isfinite(x) ? std::clamp(x, -ChipEngine::inputCeiling, ChipEngine::inputCeiling) : 0.0f;
 }
 
+// How many samples at the start of the block are silent in every channel the engine reads.
+int leadingSilence(const juce::AudioBuffer<float>& buffer, int numChannels)
+{
+    auto silent = buffer.getNumSamples();
+    for (int channel = 0; channel < numChannels; ++channel)
+    {
+        const auto* samples = buffer.getReadPointer(channel);
+        int index = 0;
+        while (index < silent && samples[index] == 0.0f)
+            ++index;
+        silent = index;
+    }
+    return silent;
+}
+
 float largestMagnitude(const float* samples, int n)
 {
     float largest = 0.0f;
@@ -107,7 +122,6 @@ void ChipEngine::prepare(double newSampleRate, int, const ChipSettings& settings
 
     reset();
     startAt(settings);
-    needsStart = true;
 }
 
 void ChipEngine::setNoise(UnitSlot& slot)
@@ -186,7 +200,7 @@ void ChipEngine::reset()
 
     for (auto* peak : {&inputPeakLeft, &inputPeakRight, &outputPeakLeft, &outputPeakRight, &chipVoicePeak})
         peak->store(0.0f);
-    needsStart = true;
+    waitingForSound = true;
 }
 
 ChipEngine::Peaks ChipEngine::takePeaks()
@@ -255,18 +269,14 @@ void ChipEngine::startAt(const ChipSettings& settings)
 }
 
 // A fresh crusher glides from its own defaults to the settings it was given across the first
-// samples it processes; were that first call as long as the host's first block, where its
-// held samples fall would depend on the block size for good. One sample of silence, the same at
-// any block size, lets it arrive before the audio does.
+// block it processes; were that block the host's first, the glide and so where the held samples
+// fall would depend on the block size for good. An empty block lets it arrive at its settings
+// before the audio does, and its first hold then falls on the first sample it hears: a click
+// that starts the sound is kept, not stepped over.
 void ChipEngine::settleCrushers()
 {
-    float left = 0.0f;
-    float right = 0.0f;
-    for (auto* crusher : {&crunch, &echoCrunch})
-    {
-        crusher->process(&left, &right, 1);
-        left = right = 0.0f;
-    }
+    crunch.settle();
+    echoCrunch.settle();
 }
 
 void ChipEngine::setRampTargets(const ChipSettings& settings)
@@ -320,10 +330,19 @@ void ChipEngine::process(juce::AudioBuffer<float>& buffer, const ChipSettings& s
     if (numChannels <= 0 || numSamples <= 0)
         return;
 
-    if (needsStart)
+    // From a reset until the first sound nothing runs, so the engine's clock (the sub-block grid,
+    // the pitch tracker's frames, the crushers' holds, the dither) starts at the first sound and
+    // not at however much silence a host plays after resetting it: a DAW's bounce then sounds the
+    // same every time, and the same as an offline render of the same audio. Silence in is silence
+    // out meanwhile, and settings changed in the silence apply at once instead of gliding.
+    auto start = 0;
+    if (waitingForSound)
     {
+        start = leadingSilence(buffer, numChannels);
+        if (start == numSamples)
+            return;
         startAt(settings);
-        needsStart = false;
+        waitingForSound = false;
     }
 
     setRampTargets(settings);
@@ -335,7 +354,7 @@ void ChipEngine::process(juce::AudioBuffer<float>& buffer, const ChipSettings& s
     // stages that decide once per sub-block then decide at the same samples whatever block sizes
     // the host uses, and the same input sounds the same.
     float* channels[2]{};
-    for (int start = 0; start < numSamples;)
+    while (start < numSamples)
     {
         const auto n = std::min(subBlockSize - gridPosition, numSamples - start);
         for (int channel = 0; channel < numChannels; ++channel)

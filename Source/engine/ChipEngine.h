@@ -137,8 +137,8 @@ private:
     int latencySamples = 0;
     int leadDelaySamples = 0;
     int echoCapacity = 0;
-    bool needsStart = true;
-    int gridPosition = 0; // where in the current grid cell of 64 samples the next sample falls
+    bool waitingForSound = true; // set by reset, cleared by the first sample that is not silent
+    int gridPosition = 0;        // where in the current grid cell of 64 samples the next sample falls
     int retunes = 0;
     StageObserver* stageObserver = nullptr;
 

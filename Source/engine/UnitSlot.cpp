@@ -45,6 +45,15 @@ void UnitSlot::set(int index, float value)
     }
 }
 
+void UnitSlot::settle()
+{
+    if (unit == nullptr)
+        return;
+
+    float* channels[2]{};
+    unit->process(channels, channels, 0);
+}
+
 void UnitSlot::process(float* left, float* right, int numSamples)
 {
     if (unit == nullptr || numSamples <= 0)

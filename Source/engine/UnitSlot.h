@@ -26,6 +26,10 @@ public:
     // Processes a stereo pair in place; does nothing while the slot is empty.
     void process(float* left, float* right, int numSamples);
 
+    // Hands the unit an empty block: a unit that glides to new settings across its next block
+    // arrives at them at once, without hearing a sample.
+    void settle();
+
     fennick::units::Effect* get() const { return unit.get(); }
     const char* role() const { return roleName; }
 

@@ -11,23 +11,20 @@ local dir = os.getenv ("TRILLIX_SESSION_DIR")
 local kind = os.getenv ("TRILLIX_PLUGIN_TYPE")
 local id = os.getenv ("TRILLIX_PLUGIN_ID")
 local exports = tonumber (os.getenv ("TRILLIX_EXPORTS") or "3")
--- "create" builds, exports, edits and saves; "reopen" loads the saved session and reads back.
--- Two runs of the tool, because it sometimes crashes by itself while closing a session.
+-- "create" builds, exports and saves; "edit" loads, edits, exports and saves; "reopen" loads the
+-- saved session, reads back and exports. Each phase is its own run of the tool, so that the
+-- calling script can repeat one that Ardour's tool crashed in (it does, by itself, now and then).
 local phase = os.getenv ("TRILLIX_PHASE") or "create"
 local name = "trillix"
 local rate = 48000
 -- 32-bit float WAV at the session rate, without dither (the calling script installs the preset),
--- so that the export adds nothing of its own to what is measured.
+-- so that two exports of the same sound are the same samples.
 local floatWav = "c58e13a2-c69c-438e-a4ff-193fafe2d658"
 
--- The exports play the source through the whole chain without the chip voice (CHIP at 0): with
--- the chip voice in, a steady tone's sound depends on how long the plug-in had been running
--- before it, which no export controls. Then the edits that are saved and checked after
--- reopening. The LV2's properties take plain values (the era's index, decibels); Ardour gives
--- VST3 parameters their normalised range.
-local exported = { chip = 0 }
-local edits = kind == "VST3" and { chip = 0, crunch = 0.25, type = 0, output = 0.375 }
-	or { chip = 0, crunch = 0.25, type = 0, output = -6 }
+-- What is saved and checked after reopening. The LV2's properties take plain values (the
+-- era's index, decibels); Ardour gives VST3 parameters their normalised range.
+local edits = kind == "VST3" and { chip = 0.8, crunch = 0.25, type = 0, output = 0.375 }
+	or { chip = 0.8, crunch = 0.25, type = 0, output = -6 }
 
 local function report (key, value) print ("RESULT " .. key .. " " .. tostring (value)) end
 
@@ -88,17 +85,17 @@ if phase == "create" then
 	end
 	report ("parameters", count)
 
-	local before = controls (plugin)
-	for param, value in pairs (exported) do
-		before[param]:set_value (value, PBD.GroupControlDisposition.NoGroup)
-	end
-	ARDOUR.LuaAPI.usleep (500000)
-
 	Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
 	for run = 1, exports do
 		export ("export" .. run)
 	end
+	Session:save_state ("", false, false, false, false, false)
+	report ("saved", "yes")
+	close_session ()
 
+elseif phase == "edit" then
+	load_session (dir, name)
+	local track = Session:route_by_name ("Voice")
 	local set = controls (pluginOf (track))
 	for param, value in pairs (edits) do
 		set[param]:set_value (value, PBD.GroupControlDisposition.NoGroup)
@@ -106,8 +103,9 @@ if phase == "create" then
 	end
 	-- Ardour hands the values to the plug-in in its next cycles; the saved state is the plug-in's.
 	ARDOUR.LuaAPI.usleep (1000000)
-	-- Twice: the first starts from the plug-in as Ardour reset it after the last export (before
-	-- the edits), the second from a reset with the edits in place, as a reopened session does.
+	-- Twice: the first starts from the plug-in as Ardour last reset it (before the edits);
+	-- Ardour resets it after every export, so the second starts as a reopened session does.
+	Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
 	export ("edited1")
 	export ("edited2")
 	Session:save_state ("", false, false, false, false, false)

@@ -28,7 +28,7 @@ function dsp_run (ins, outs, n_samples)
 		for s = 1, n_samples do
 			local position = start + s - 1
 			-- A whole number of periods fit in one second: reducing the position keeps the
-			-- argument small.
+			-- argument small, and tone_input.py computes the same samples in the same steps.
 			samples[s] = position < 0 and 0 or peak * math.sin ((position % rate) * step)
 		end
 	else

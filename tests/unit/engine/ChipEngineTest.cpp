@@ -204,7 +204,8 @@ TEST(ChipEngine, EchoDelayFollowsTheHostTempoInDottedEighths)
         ProcessorHarness harness;
         harness.setTempo(c.bpm);
         harness.prepare(rate, 480);
-        auto block = toBuffer(std::vector<float>(480, 0.0f), 2);
+        // Sound, not silence: the engine starts, and takes its settings, at the first sound.
+        auto block = toBuffer(std::vector<float>(480, 0.1f), 2);
         harness.process(block);
         EXPECT_DOUBLE_EQ(harness.processor().getEngine().getEchoDelaySamples(), c.delaySamples);
     }

@@ -124,7 +124,9 @@ TEST(EngineUnits, OnlyChangesReachTheUnitsAndFilters)
     {
         const auto sent = engine.unitParametersSent();
         const auto retunes = engine.filterRetunes();
-        block.clear();
+        // Sound, not silence: the engine starts, and takes its settings, at the first sound.
+        for (int channel = 0; channel < 2; ++channel)
+            juce::FloatVectorOperations::fill(block.getWritePointer(channel), 0.1f, 64);
         engine.process(block, steps[i].settings);
         EXPECT_EQ(engine.unitParametersSent() - sent, steps[i].parametersSent) << "step " << i;
         EXPECT_EQ(engine.filterRetunes() - retunes, steps[i].retunes) << "step " << i;

@@ -94,7 +94,10 @@ TEST(SignalConditioner, CompressorEvensOutLevelsAboveItsThreshold)
         const auto tone = trillix::test::sine(100.0, sampleRate, 48000, std::pow(10.0f, dBFS / 20.0f));
         signal.insert(signal.end(), tone.begin(), tone.end());
         const auto result = condition(signal);
-        return 20.0 * std::log10(static_cast<double>(trillix::test::peak(result.out.data() + 40000, 9600)));
+        // The last 200 ms of the tone, well after the attack.
+        const auto window = static_cast<int>(0.2 * sampleRate);
+        const auto* end = result.out.data() + result.out.size();
+        return 20.0 * std::log10(static_cast<double>(trillix::test::peak(end - window, window)));
     };
     // Below -27 dB the level passes with the make-up gain only; above it the slope is 1/6.
     EXPECT_NEAR(steadyLevel(-32.0f) - steadyLevel(-40.0f), 8.0, 0.3);

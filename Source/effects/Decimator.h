@@ -34,7 +34,10 @@ private:
             from = to;
             to = target;
         }
-        double at(double t) const { return from * t + to * (1.0 - t); }
+        // A steady value is returned as it is: the blend of two equal values can land an ulp
+        // away, by an amount that depends on t and so on the length of the block, and a rate
+        // an ulp off moves where the held samples fall once the phase has added it up.
+        double at(double t) const { return from == to ? to : from * t + to * (1.0 - t); }
     };
 
     // The three most recent held samples of one channel, newest first.

@@ -197,3 +197,33 @@ TEST(Decimator, SilenceComesOutAsDitherAlone)
     }
 }
 } // namespace
+
+TEST(Decimator, SteadySettingsSoundTheSameInBlocksOfAnyLength)
+{
+    // A host cuts the same audio into blocks of any length. With settings that do not move, the
+    // glide's blend of a value with itself must be that value, whatever the block's length makes
+    // of t: otherwise rate, depth and wet come out an ulp apart from block to block, and the
+    // hold phase that adds the rate up carries the difference on.
+    const auto input = trillix::test::sine(440.0, 48000.0, 48000, 0.5f);
+    auto render = [&](int blockSize)
+    {
+        const auto unit =
+            makeUnit("Decimator", "crunch", 48000.0,
+                     {{Decimator::rate, 0.3f}, {Decimator::depth, 0.45f}, {Decimator::dryWet, 0.7f}});
+        auto nothing = Stereo<double>::silence(1);
+        double* channels[2]{nothing.left.data(), nothing.right.data()};
+        unit->process(channels, channels, 0); // arrive at the settings before the audio
+        auto signal = Stereo<double>::of(input);
+        trillix::test::processInBlocks(*unit, signal, blockSize);
+        return signal.left;
+    };
+    const auto reference = render(512);
+    for (int blockSize : {1, 7, 63, 64, 100, 333, 4096})
+    {
+        const auto output = render(blockSize);
+        int differing = 0;
+        for (std::size_t i = 0; i < output.size(); ++i)
+            differing += output[i] != reference[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0) << "blocks of " << blockSize;
+    }
+}

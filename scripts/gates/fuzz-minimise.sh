@@ -20,13 +20,14 @@ for name in "${targets[@]}"; do
     # Coverage edges alone decide (no value profile), which keeps the corpus small.
     "$build_dir/tests/fuzz/trillix_fuzz_$name" -merge=1 -dict="$fuzz_data/tovalin.dict" \
         "$minimal" "$corpus" >"$build_dir/fuzz-minimise-$name.log" 2>&1
-    # Seeds written by hand keep their names; the merge names its picks by their hash.
+    # Seeds written by hand stay, under their names, even when other inputs cover what they
+    # reach: they say what the target is for. The merge names its picks by their hash.
     before=$(find "$corpus" -type f | wc -l)
     for input in "$corpus"/*; do
         hash=$(sha1sum "$input" | cut -d' ' -f1)
-        if [[ -f "$minimal/$hash" && "$hash" != "$(basename "$input")" ]]; then
-            mv "$minimal/$hash" "$minimal/$(basename "$input")"
-        fi
+        [[ "$hash" == "$(basename "$input")" ]] && continue
+        rm -f "$minimal/$hash"
+        cp "$input" "$minimal/"
     done
     rm -rf "$corpus"
     mv "$minimal" "$corpus"

@@ -4,7 +4,7 @@
 Prints the two starting samples and the peak of the difference, in dBFS ("-inf" when the files
 are the same), over the length the two share. Ardour places the plug-in's output a fixed number
 of samples later than the renderer does (its latency compensation); this lines them up without
-leaving room for a different sound. Usage: aligned_difference.py A.wav B.wav [SECONDS]
+leaving room for a different sound. Usage: aligned_difference.py A.wav B.wav
 """
 import array
 import math
@@ -27,8 +27,6 @@ def main():
     a, b = samples(sys.argv[1]), samples(sys.argv[2])
     start_a, start_b = first_sound(a) // 2 * 2, first_sound(b) // 2 * 2
     length = min(len(a) - start_a, len(b) - start_b)
-    if len(sys.argv) > 3:
-        length = min(length, 2 * int(float(sys.argv[3]) * 48000))
     if length <= 0:
         print(start_a // 2, start_b // 2, "0.00")
         return

@@ -32,14 +32,29 @@ std::optional<float> storedPlainValue(const juce::ValueTree& state, const juce::
     return tova::document::finiteNumber(stored[valueAttribute]);
 }
 
-int choiceIndex(const std::atomic<float>* value)
+// Positions in TOVAParams::allIds.
+enum EngineValue : size_t
 {
-    return std::clamp(static_cast<int>(std::lround(value->load())), 0, 2);
+    chipValue,
+    crunchValue,
+    echoValue,
+    octaveValue,
+    typeValue,
+    mixValue,
+    inputValue,
+    outputValue,
+    bypassValue,
+    liveValue
+};
+
+int choiceIndex(float value)
+{
+    return std::clamp(static_cast<int>(std::lround(value)), 0, 2);
 }
 
-bool switchIsOn(const std::atomic<float>* value)
+bool switchIsOn(float value)
 {
-    return value->load() > 0.5f;
+    return value > 0.5f;
 }
 } // namespace
 
@@ -49,11 +64,8 @@ TOVAProcessor::TOVAProcessor()
                          .withOutput("Output", juce::AudioChannelSet::stereo(), true))
     , parameters(*this, nullptr, stateType, TOVAParams::createLayout())
 {
-    auto rawValue = [this](const char* id) { return parameters.getRawParameterValue(id); };
-    raw = {rawValue(TOVAParams::chip),   rawValue(TOVAParams::crunch), rawValue(TOVAParams::echo),
-           rawValue(TOVAParams::octave), rawValue(TOVAParams::type),   rawValue(TOVAParams::mix),
-           rawValue(TOVAParams::input),  rawValue(TOVAParams::output), rawValue(TOVAParams::bypass),
-           rawValue(TOVAParams::live)};
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i] = parameters.getRawParameterValue(TOVAParams::allIds[i]);
 
     undoHistory.captureTag = [this] { return presetTag(); };
     undoHistory.applyTag = [this](const juce::String& tag) { applyPresetTag(tag); };
@@ -84,17 +96,22 @@ juce::AudioProcessorParameter* TOVAProcessor::getBypassParameter() const
 
 tova::ChipSettings TOVAProcessor::readSettings() const
 {
+    tova::EngineValues values{};
+    for (size_t i = 0; i < raw.size(); ++i)
+        values[i] = raw[i]->load();
+    chosenProgram.overlay(values);
+
     tova::ChipSettings settings;
-    settings.chip = raw.chip->load();
-    settings.crunch = raw.crunch->load();
-    settings.echo = raw.echo->load();
-    settings.octave = choiceIndex(raw.octave);
-    settings.type = choiceIndex(raw.type);
-    settings.mix = raw.mix->load();
-    settings.inputDb = raw.input->load();
-    settings.outputDb = raw.output->load();
-    settings.bypass = switchIsOn(raw.bypass);
-    settings.live = switchIsOn(raw.live);
+    settings.chip = values[chipValue];
+    settings.crunch = values[crunchValue];
+    settings.echo = values[echoValue];
+    settings.octave = choiceIndex(values[octaveValue]);
+    settings.type = choiceIndex(values[typeValue]);
+    settings.mix = values[mixValue];
+    settings.inputDb = values[inputValue];
+    settings.outputDb = values[outputValue];
+    settings.bypass = switchIsOn(values[bypassValue]);
+    settings.live = switchIsOn(values[liveValue]);
     const auto tempo = lastHostTempo.load(std::memory_order_relaxed);
     settings.bpm = tempo > 1.0 ? tempo : 120.0;
     return settings;
@@ -139,7 +156,7 @@ void TOVAProcessor::processBlock(juce::AudioBuffer<float>& buffer, juce::MidiBuf
 
 int TOVAProcessor::wantedLatency() const
 {
-    return switchIsOn(raw.live) ? 0 : engine.getLatencySamples();
+    return switchIsOn(raw[liveValue]->load()) ? 0 : engine.getLatencySamples();
 }
 
 void TOVAProcessor::updateLatency()
@@ -190,7 +207,7 @@ void TOVAProcessor::timerCallback()
     noteMessageThread();
     if (latencyChangePending.exchange(false))
         updateLatency();
-    if (const auto program = pendingProgram.exchange(noProgram); program != noProgram)
+    if (const auto program = chosenProgram.chosen(); program != tova::ChosenProgram::none)
         loadProgram(program);
 }
 
@@ -222,19 +239,15 @@ void TOVAProcessor::setCurrentProgram(int index)
     if (!isProgramIndex(index))
         return;
 
-    // A VST3 host sends its program parameter inside the process call, and the format wrapper
-    // does not pass on to the host any parameter set while it delivers one of the host's own:
-    // values set right here would reach the sound but never the host's view of them. On the
-    // audio thread, the preset's gestures and listeners would also allocate and lock. The
-    // message thread loads it instead, where the host hears of every value.
-    if (!onMessageThread())
-    {
-        pendingProgram.store(index);
-        return;
-    }
-
-    pendingProgram.store(noProgram);
-    loadProgram(index);
+    // The sound takes the program from the next block on, whichever thread chose it. A VST3 host
+    // sends its program parameter inside the process call, and the format wrapper does not pass
+    // on to the host any parameter set while it delivers one of the host's own: values set right
+    // there would reach the sound but never the host's view of them. On the audio thread, the
+    // preset's gestures and listeners would also allocate and lock. The message thread loads it
+    // into the parameters instead, where the host hears of every value.
+    chosenProgram.choose(index);
+    if (onMessageThread())
+        loadProgram(index);
 }
 
 void TOVAProcessor::loadProgram(int index)
@@ -244,6 +257,7 @@ void TOVAProcessor::loadProgram(int index)
     currentProgram.store(index);
     setUserPresetName({});
     TOVAPresets::apply(TOVAPresets::all()[static_cast<size_t>(index)], parameters);
+    chosenProgram.settle(index);
 }
 
 juce::String TOVAProcessor::getUserPresetName() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChosenProgram.h"
 #include "CompareSlots.h"
 #include "MidiLearnManager.h"
 #include "Parameters.h"
@@ -50,9 +51,10 @@ public:
 
     juce::AudioProcessorEditor* createEditor() override;
 
-    // The factory presets are the host's programs. Loading one is one undo step. A host that
-    // chooses one from another thread (VST3 hosts send the program inside their process call)
-    // has it loaded by the message thread shortly after.
+    // The factory presets are the host's programs. A program chosen on any thread is heard from
+    // the next block processed; loading it into the parameters is one undo step, made on the
+    // message thread at once or, for a choice from another thread (VST3 hosts send the program
+    // inside their process call), shortly after.
     int getNumPrograms() override;
     int getCurrentProgram() override { return currentProgram.load(); }
     void setCurrentProgram(int index) override;
@@ -112,8 +114,6 @@ private:
     std::atomic<double> lastHostTempo{0.0};
     std::atomic<bool> latencyChangePending{false};
     std::atomic<int> currentProgram{0};
-    static constexpr int noProgram = -1;
-    std::atomic<int> pendingProgram{noProgram};
     std::atomic<juce::Thread::ThreadID> messageThread{nullptr};
     tova::UndoHistory undoHistory{*this, undoDepth};
     MidiLearnManager midiLearn{parameters};
@@ -123,11 +123,9 @@ private:
     mutable juce::SpinLock presetNameLock;
     juce::String userPresetName;
 
-    struct RawValues
-    {
-        std::atomic<float>*chip, *crunch, *echo, *octave, *type, *mix, *input, *output, *bypass, *live;
-    };
-    RawValues raw;
+    // The parameters' raw values in the order of TOVAParams::allIds.
+    std::array<std::atomic<float>*, std::tuple_size_v<tova::EngineValues>> raw{};
+    tova::ChosenProgram chosenProgram{parameters};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(TOVAProcessor)
 };

@@ -125,16 +125,17 @@ void applyPlainValues(juce::AudioProcessorValueTreeState& tree, const PlainValue
     }
 }
 
+std::optional<float> plainValue(const Preset& preset, const juce::String& parameterID)
+{
+    std::optional<float> value;
+    for (const auto& [id, plain] : preset.settings)
+        if (id == parameterID)
+            value = plain; // a later pair for the same parameter wins
+    return value;
+}
+
 void apply(const Preset& preset, juce::AudioProcessorValueTreeState& tree)
 {
-    applyPlainValues(tree,
-                     [&preset](const juce::String& parameterID) -> std::optional<float>
-                     {
-                         std::optional<float> value;
-                         for (const auto& [id, plain] : preset.settings)
-                             if (id == parameterID)
-                                 value = plain; // a later pair for the same parameter wins
-                         return value;
-                     });
+    applyPlainValues(tree, [&preset](const juce::String& parameterID) { return plainValue(preset, parameterID); });
 }
 } // namespace TOVAPresets

@@ -39,5 +39,8 @@ bool isPresetParameter(const juce::AudioProcessorParameter& parameter);
 using PlainValueLookup = std::function<std::optional<float>(const juce::String& parameterID)>;
 void applyPlainValues(juce::AudioProcessorValueTreeState& tree, const PlainValueLookup& lookup);
 
+// The plain value the preset gives this parameter, or nothing when it keeps the default.
+std::optional<float> plainValue(const Preset& preset, const juce::String& parameterID);
+
 void apply(const Preset& preset, juce::AudioProcessorValueTreeState& tree);
 } // namespace TOVAPresets

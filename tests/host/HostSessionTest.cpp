@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -72,6 +73,40 @@ TEST_P(HostSessionTest, AProgramChosenByTheHostShowsInTheHostsParameters)
     EXPECT_TRUE(plugin.processUntil(hostShowsProgram));
     for (const auto& e : expected)
         EXPECT_NEAR(plugin.parameter(e.name)->getValue(), e.normalised, 1e-4f) << e.name;
+}
+
+// A bounce that starts right after the host chose a program repeats sample for sample: the
+// program is heard from the first block, not whenever the plug-in's message thread gets to it.
+TEST_P(HostSessionTest, AProgramChosenRightBeforeABounceIsHeardFromItsFirstBlock)
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+    const auto input = trillix::host::phrase(sampleRate, static_cast<int>(4.0 * sampleRate));
+
+    auto bounce = [&](const juce::String& program)
+    {
+        LoadedPlugin plugin(GetParam(), sampleRate, blockSize);
+        EXPECT_TRUE(plugin.loaded()) << plugin.error;
+        if (!plugin.loaded())
+            return LoadedPlugin::Output{};
+        plugin.prepare(sampleRate, blockSize);
+        if (program.isNotEmpty())
+            plugin->setCurrentProgram(plugin.programIndex(program));
+        return plugin.render(input, fixed(blockSize));
+    };
+
+    const auto first = bounce("Voice / Pocket Hero");
+    const auto second = bounce("Voice / Pocket Hero");
+    const auto init = bounce({});
+    ASSERT_EQ(first.left.size(), input.size());
+    for (size_t i = 0; i < first.left.size(); ++i)
+        ASSERT_EQ(first.left[i], second.left[i])
+            << formatName(GetParam()) << ": sample " << i << " (" << static_cast<double>(i) / sampleRate << " s)";
+    EXPECT_EQ(first.right, second.right);
+    // The phrase's first note starts at 0.1 s; the program changes it from there.
+    const auto firstDifference = std::mismatch(first.left.begin(), first.left.end(), init.left.begin()).first;
+    EXPECT_LT(std::distance(first.left.begin(), firstDifference), static_cast<std::ptrdiff_t>(0.2 * sampleRate))
+        << "the program was heard late or not at all";
 }
 
 // A second instance must not change what the first one plays, alive at the same time or after it.

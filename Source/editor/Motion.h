@@ -23,7 +23,6 @@ public:
     int glowStep() const { return glowStepValue; }
     int logoStep() const { return logoStepValue; }
     int slotStep() const { return slotStepValue; }
-    int crushedBits() const { return bits; }
 
     // The bit depth CRUNCH and the era give: 12 at CRUNCH 0, the era's own depth at 50 %, 4 at 100 %.
     static int crushedBitsFor(float crunch, int era);

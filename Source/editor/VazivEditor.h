@@ -158,7 +158,6 @@ public:
     // What is open over the editor, for tests and for closing cleanly.
     juce::FileChooser* getFileChooser() const { return chooser.get(); }
     juce::AlertWindow* getMessageBox() const { return messageBox.get(); }
-    const juce::Array<juce::File>& getUserPresetList() const { return userPresets; }
 
     // The controls, for tests that drive the editor through its components.
     Content& getContent() { return content; }
@@ -169,12 +168,6 @@ public:
     tovakit::SelectKey& getTypeKey() { return typeKey; }
     tovakit::FootKey& getLiveKey() { return liveKey; }
     tovakit::KitKnob& knobFor(const juce::String& parameterID);
-    vaziv::LedMeter& getInputMeter() { return inputMeter; }
-    vaziv::LedMeter& getOutputMeter() { return outputMeter; }
-    vaziv::LookAndFeel& getKitLookAndFeel() { return lookAndFeel; }
-    motion::LogoView& getLogo() { return logo; }
-    motion::SpriteView& getGlow() { return glow; }
-    motion::SpriteView& getSlotLight() { return slotLight; }
     fennicknotices::Overlay& getNoticesOverlay() { return noticesOverlay; }
     fennick::update::UpdateChecker& getUpdateChecker() { return updateChecker; }
 
@@ -192,7 +185,6 @@ private:
     bool reportOutcome(const TOVAPresetFile::Outcome& outcome, const juce::String& failureTitle);
     void setNormalisedInGesture(juce::RangedAudioParameter& target, float normalised);
     void refreshLearnRings();
-    void readMeters(double dt);
     int menuItemHeight() const;
     float currentScale() const;
     juce::Rectangle<int> displayUserArea() const;

@@ -72,7 +72,6 @@ public:
     int getLatencySamples() const { return latencySamples; }
     double getSampleRate() const { return sampleRate; }
     double getEchoDelaySamples() const { return echoDelay.getCurrentValue(); }
-    float getFollowGain() const { return followGain.getCurrentValue(); }
     float getNoiseGain() const { return noiseGain; }
 
     // How often units were told a parameter and filters were re-tuned: both move only when

@@ -25,7 +25,6 @@ public:
 
     void setDiameter(float newDiameter) { diameter = newDiameter; }
     void setCentre(juce::Point<float> localCentre) { centre = localCentre; }
-    float getDiameter() const { return diameter; }
     juce::Point<float> getCentre() const { return centre; }
 
     // A drag with Shift held moves the value this many times slower, for fine adjustments.

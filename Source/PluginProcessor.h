@@ -7,6 +7,8 @@
 #include "UndoHistory.h"
 #include "engine/ChipEngine.h"
 
+#include <ProductIdentity.h>
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -19,10 +21,8 @@ class TOVAProcessor final : public juce::AudioProcessor,
                             private juce::Timer
 {
 public:
-    static constexpr const char* productName = "Trillix 8-Bit Effect";
-    static constexpr const char* versionString = "1.0.0";
     // The type of the parameter tree: root of the state chunk and of every preset file.
-    static constexpr const char* stateType = "Tovalin";
+    static constexpr const char* stateType = TOVAProduct::key;
     static constexpr double tailSeconds = 16.0;
     // How often the message thread picks up what the audio thread left for it (a latency change,
     // a program the host chose).
@@ -34,7 +34,7 @@ public:
     TOVAProcessor();
     ~TOVAProcessor() override;
 
-    const juce::String getName() const override { return productName; }
+    const juce::String getName() const override { return TOVAProduct::name; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
     bool isMidiEffect() const override { return false; }

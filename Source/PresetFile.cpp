@@ -2,13 +2,14 @@
 
 #include "DocumentReader.h"
 #include "PluginProcessor.h"
+#include <ProductIdentity.h>
 
 namespace TOVAPresetFile
 {
 namespace
 {
 const juce::String productId{TOVAProcessor::stateType};
-const juce::String productName{TOVAProcessor::productName};
+const juce::String productName{TOVAProduct::name};
 const juce::String numberCharacters{"0123456789.-+eE"};
 
 juce::String quoted(const juce::File& file)
@@ -90,8 +91,8 @@ juce::MemoryBlock readLimited(const juce::File& file)
 juce::File defaultFolder()
 {
     return juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
-        .getChildFile("Fennick")
-        .getChildFile("Tovalin")
+        .getChildFile(TOVAProduct::maker)
+        .getChildFile(TOVAProduct::key)
         .getChildFile("Presets");
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ProductIdentity.h>
 #include <juce_core/juce_core.h>
 
 #include <memory>
@@ -10,7 +11,7 @@ class TOVAProcessor;
 // failure comes back as one finished sentence that the editor shows to the user unchanged.
 namespace TOVAPresetFile
 {
-inline constexpr const char* extension = ".tovalinpreset";
+inline constexpr const char* extension = TOVAProduct::presetExtension;
 inline constexpr juce::int64 maximumBytes = 1024 * 1024;
 
 struct Outcome
@@ -20,7 +21,7 @@ struct Outcome
     juce::File file;      // the file worked on; for a save, after the extension was fixed
 };
 
-// Documents / "Fennick" / "Tovalin" / "Presets"; not created.
+// Documents / maker / product key / "Presets"; not created.
 juce::File defaultFolder();
 // The same folder, created with its parents when missing (a failure is ignored here).
 juce::File ensureDefaultFolder();

@@ -4,6 +4,7 @@
 #include "editor/VazivEditor.h"
 
 #include "Presets.h"
+#include <ProductIdentity.h>
 
 void VazivEditor::headerKeyClicked(const juce::String& name)
 {
@@ -28,7 +29,7 @@ void VazivEditor::headerKeyClicked(const juce::String& name)
     else if (name == "Settings")
         showSettingsMenu();
     else if (name == "Help")
-        juce::URL(manualAddress).launchInDefaultBrowser();
+        juce::URL(TOVAProduct::manualAddress).launchInDefaultBrowser();
     refreshKeys();
 }
 

@@ -6,6 +6,7 @@
 
 #include "PresetFile.h"
 #include "Presets.h"
+#include <ProductIdentity.h>
 
 namespace
 {
@@ -147,8 +148,8 @@ juce::PopupMenu VazivEditor::buildSettingsMenu()
     fennicknotices::addMenuItem(menu, noticesOverlay);
 
     menu.addSeparator();
-    menu.addItem(aboutItemId, juce::String("About ") + TOVAProcessor::productName + ellipsis);
-    menu.addItem(-2, juce::String("Version ") + TOVAProcessor::versionString, false);
+    menu.addItem(aboutItemId, juce::String("About ") + TOVAProduct::name + ellipsis);
+    menu.addItem(-2, juce::String("Version ") + TOVAProduct::version, false);
     return menu;
 }
 
@@ -242,6 +243,6 @@ void VazivEditor::showMessage(const juce::String& title, const juce::String& tex
 
 void VazivEditor::showAbout()
 {
-    showMessage(TOVAProcessor::productName, juce::String("Version ") + TOVAProcessor::versionString + "\n" +
-                                                makerName + "\n" + makerAddress);
+    showMessage(TOVAProduct::name, juce::String("Version ") + TOVAProduct::version + "\n" +
+                                                TOVAProduct::maker + "\n" + TOVAProduct::makerAddress);
 }

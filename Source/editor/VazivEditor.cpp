@@ -228,11 +228,11 @@ VazivEditor::VazivEditor(TOVAProcessor& p)
     sceneArt.shades = {{168.0f, 332.0f, 150.0f}, {792.0f, 332.0f, 150.0f}, {480.0f, 470.0f, 90.0f}};
     refreshKeys();
 
-    const float scale = windowsize::load(settingsName);
+    const float scale = windowsize::load(TOVAProduct::key);
     setSize(juce::roundToInt(designWidth * scale), juce::roundToInt(designHeight * scale));
 
     saveSize.callback = [this]
-    { windowsize::save(settingsName, static_cast<float>(getWidth()) / static_cast<float>(designWidth)); };
+    { windowsize::save(TOVAProduct::key, static_cast<float>(getWidth()) / static_cast<float>(designWidth)); };
     constructed = true;
     updateTimer();
 }

@@ -42,10 +42,6 @@ public:
     static constexpr double aspectRatio = 1.6;
     static constexpr float minimumScale = 0.75f;
     static constexpr float maximumScale = 2.0f;
-    static constexpr const char* settingsName = "Tovalin";
-    static constexpr const char* makerName = "Fennick";
-    static constexpr const char* makerAddress = "https://fennick.audio";
-    static constexpr const char* manualAddress = "https://fennick.audio/trillix/manual";
 
     // The drawing surface at design size: scene, header and footer bands, title, every control.
     class Content final : public juce::Component
@@ -236,7 +232,7 @@ private:
     juce::Array<juce::File> userPresets;
 
     // Last, so it goes first: its job stops and its card leaves before anything it covers.
-    fennick::update::UpdateChecker updateChecker{"Tovalin", "1.0.0", *this};
+    fennick::update::UpdateChecker updateChecker{TOVAProduct::key, TOVAProduct::version, *this};
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(VazivEditor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(VazivEditor)

@@ -1,6 +1,7 @@
 #include "editor/WindowSize.h"
 
 #include <cmath>
+#include <ProductIdentity.h>
 
 namespace windowsize
 {
@@ -23,7 +24,7 @@ juce::PropertiesFile::Options options(const juce::String& name)
     juce::PropertiesFile::Options result;
     result.applicationName = name;
     result.filenameSuffix = ".settings";
-    result.folderName = "Fennick";
+    result.folderName = TOVAProduct::maker;
     result.osxLibrarySubFolder = "Application Support";
     result.storageFormat = juce::PropertiesFile::storeAsXML;
     result.millisecondsBeforeSaving = -1; // only an explicit save writes

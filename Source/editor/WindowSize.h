@@ -13,7 +13,7 @@ inline constexpr const char* scaleKey = "windowScale";
 // The settings file's options for an application name: stored as XML, written only when saved.
 juce::PropertiesFile::Options options(const juce::String& name);
 
-// Where the settings file lives: the user's application-data folder, under "Fennick".
+// Where the settings file lives: the user's application-data folder, under the maker's name.
 juce::File file(const juce::String& name);
 
 // The remembered scale, limited to 0.75 .. 2; 1 when the file or the value is missing or unusable.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <ProductIdentity.h>
 
 namespace fennick::units
 {
@@ -81,14 +82,15 @@ int UnitBase::getPlugCategory()
 
 bool UnitBase::getProductString(char* text)
 {
-    copyText(text, "Fennick ", nameLength);
+    copyText(text, TOVAProduct::maker, nameLength);
+    std::strcat(text, " ");
     std::strcat(text, description.effectName);
     return true;
 }
 
 bool UnitBase::getVendorString(char* text)
 {
-    copyText(text, "Fennick", nameLength);
+    copyText(text, TOVAProduct::maker, nameLength);
     return true;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/UnitSlot.h"
 
+#include <ProductIdentity.h>
+
 namespace tova
 {
 UnitSlot::UnitSlot(const char* effect, const char* role)
@@ -12,7 +14,7 @@ UnitSlot::UnitSlot(const char* effect, const char* role)
 void UnitSlot::prepare(double sampleRate)
 {
     unit.reset();
-    unit = fennick::units::create(effectName, {"Tovalin", roleName});
+    unit = fennick::units::create(effectName, {TOVAProduct::key, roleName});
     if (unit == nullptr)
         return;
 

@@ -1,6 +1,7 @@
 #include "update/Card.h"
 
 #include "update/Handoff.h"
+#include <ProductIdentity.h>
 
 namespace fennick::update
 {
@@ -17,7 +18,7 @@ CardContent cardContent(Card card, const CardFacts& facts)
     {
         case Card::checking:
             return {"Checking for updates" + ellipsis,
-                    "Asking the Fennick update server for the latest version.",
+                    "Asking the " + juce::String(TOVAProduct::maker) + " update server for the latest version.",
                     {},
                     {},
                     "Cancel"};

@@ -7,6 +7,7 @@
 #include "update/Signature.h"
 
 #include <cstring>
+#include <ProductIdentity.h>
 
 namespace fennick::update
 {
@@ -143,7 +144,7 @@ Opened openManifest(const juce::String& text, const PublicKey& publicKey, bool a
     const auto envelope = parseJson(text);
     if (!envelope.isObject() || !envelope["format"].isString() ||
         envelope["format"].toString() != manifestFormat || !envelope["payload"].isString())
-        return core_detail::refuse(Refusal::notAList, "not a Fennick update manifest");
+        return core_detail::refuse(Refusal::notAList, "not a " + juce::String(TOVAProduct::maker) + " update manifest");
 
     const auto& signatureValue = envelope["signature"];
     if (signatureValue.isVoid() || signatureValue.isUndefined() ||

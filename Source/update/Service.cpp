@@ -7,8 +7,8 @@ namespace fennick::update
 Service Service::maker()
 {
     // On macOS the framework's temporary folder is the host's own cache folder.
-    return {makerManifestUrl, makerSigningKey, thisPlatformKey(),
-            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("Fennick Updates")};
+    return {TOVAProduct::updateListAddress, makerSigningKey, thisPlatformKey(),
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(juce::String(TOVAProduct::maker) + " Updates")};
 }
 
 juce::String thisPlatformKey()

@@ -2,10 +2,10 @@
 
 #include "update/Manifest.h"
 
+#include <ProductIdentity.h>
+
 namespace fennick::update
 {
-inline constexpr const char* makerManifestUrl = "https://updates.fennick.audio/updates/manifest.json";
-inline constexpr const char* makerHomePage = "https://fennick.audio";
 
 // Where a checker asks for updates, whose signature it trusts, which installers it takes, and
 // where downloads go. The plug-in always uses maker(); tests point a checker at their own server.

@@ -5,6 +5,7 @@
 #include "update/DownloadFolder.h"
 #include "update/Handoff.h"
 #include "update/UpdateOverlay.h"
+#include <ProductIdentity.h>
 
 namespace fennick::update
 {
@@ -18,7 +19,7 @@ const juce::String couldNotCheck = "Couldn't check for updates";
 //==============================================================================
 UpdateChecker::Job::Job(Work workToRun, unsigned int startedGeneration,
                         juce::WeakReference<UpdateChecker> checker)
-    : juce::Thread("Fennick updater")
+    : juce::Thread(juce::String(TOVAProduct::maker) + " updater")
     , generation(startedGeneration)
     , owner(std::move(checker))
     , work(std::move(workToRun))
@@ -320,7 +321,7 @@ void UpdateChecker::hashRefused()
 
 void UpdateChecker::openDownloadPage() const
 {
-    juce::URL(offer.page.startsWith("https://") ? offer.page : juce::String(makerHomePage))
+    juce::URL(offer.page.startsWith("https://") ? offer.page : juce::String(TOVAProduct::makerAddress))
         .launchInDefaultBrowser();
 }
 

@@ -18,6 +18,7 @@
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <ProductIdentity.h>
 
 namespace trillix::render
 {
@@ -47,7 +48,7 @@ void checkPresetFile(const juce::File& file)
     const InputFile opened(file, "a preset file");
     if (!TOVAPresetFile::hasPresetExtension(file))
         throw RenderError(quoted(file.getFullPathName()) + " is not a preset file; " +
-                          TOVAProcessor::productName + " preset files end in " + TOVAPresetFile::extension +
+                          TOVAProduct::name + " preset files end in " + TOVAPresetFile::extension +
                           ".");
     succeedOrThrow(TOVAPresetFile::check(file));
 }

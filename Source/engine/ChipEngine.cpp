@@ -65,16 +65,12 @@ ChipEngine::ChipEngine() = default;
 
 int ChipEngine::unitParametersSent() const
 {
-    return gate.parametersSent() + crunch.parametersSent() + echoCrunch.parametersSent() +
-           noiseFloor.parametersSent() + speaker.parametersSent();
+    return units.parametersSent();
 }
 
 const UnitSlot& ChipEngine::unit(const char* role) const
 {
-    for (const auto* slot : {&gate, &crunch, &echoCrunch, &noiseFloor, &speaker})
-        if (std::string_view(slot->role()) == role)
-            return *slot;
-    return gate;
+    return units.unit(role);
 }
 
 // Any host block size works: the engine only ever runs sub-blocks of 64, sized here.
@@ -90,7 +86,7 @@ void ChipEngine::prepare(double newSampleRate, int, const ChipSettings& settings
     leadDelaySamples =
         std::clamp(latencySamples - static_cast<int>(std::lround(0.0055 * sampleRate)), 0, latencySamples);
 
-    calibrateNoiseFloor();
+    noiseGain = UnitChain::noiseFloorGain(sampleRate);
 
     follower.prepare(sampleRate);
     for (auto& filter : antiAlias)
@@ -124,45 +120,6 @@ void ChipEngine::prepare(double newSampleRate, int, const ChipSettings& settings
     startAt(settings);
 }
 
-void ChipEngine::setNoise(UnitSlot& slot)
-{
-    slot.set(0, 0.2f); // Freq
-    slot.set(1, 0.3f); // Tone
-    slot.set(2, 1.0f); // Output
-    slot.set(3, 1.0f); // Dry/Wet
-}
-
-// The noise unit's raw level depends on its settings and the sample rate; measuring it once
-// lets the engine place the noise floor a fixed distance under the signal.
-void ChipEngine::calibrateNoiseFloor()
-{
-    UnitSlot calibration{"DuskNoise", "noise.floor.calibration"};
-    calibration.prepare(sampleRate);
-    setNoise(calibration);
-
-    constexpr int blockLength = 512;
-    std::vector<float> left(blockLength), right(blockLength);
-    const auto blocks = static_cast<int>(2.0 * sampleRate / blockLength);
-
-    double sum = 0.0;
-    double count = 0.0;
-    for (int block = 0; block < blocks; ++block)
-    {
-        std::fill(left.begin(), left.end(), 0.0f);
-        std::fill(right.begin(), right.end(), 0.0f);
-        calibration.process(left.data(), right.data(), blockLength);
-        if (block >= blocks / 4)
-        {
-            for (auto sample : left)
-                sum += static_cast<double>(sample) * static_cast<double>(sample);
-            count += blockLength;
-        }
-    }
-
-    const auto rms = std::sqrt(sum / (count < 2.0 ? 1.0 : count));
-    noiseGain = rms > 1e-6 ? static_cast<float>(1.0 / rms) : 0.0f;
-}
-
 void ChipEngine::reset()
 {
     voice.reset();
@@ -178,25 +135,8 @@ void ChipEngine::reset()
 
     antiAliasCutoff = -1.0f;
     echoToneCutoff = -1.0f;
-    gridPosition = 0;
-
-    for (auto* slot : {&gate, &crunch, &echoCrunch, &noiseFloor, &speaker})
-        slot->prepare(sampleRate);
-
-    gate.set(0, 0.1f); // Thresh
-    gate.set(1, 0.3f); // Treble
-    gate.set(2, 0.3f); // Bass
-    gate.set(3, 0.0f); // Attack
-    gate.set(4, 1.0f); // Dry/Wet
-    crunch.set(2, 1.0f);
-    echoCrunch.set(2, 1.0f);
-    setNoise(noiseFloor);
-    speaker.set(0, 0.75f); // Model
-    speaker.set(1, 0.4f);  // Drive
-    speaker.set(2, 0.2f);  // Room
-    speaker.set(3, 0.0f);  // Body
-    speaker.set(4, 0.0f);  // Angle
-    speaker.set(5, 0.5f);  // Output
+    grid.reset();
+    units.prepare(sampleRate);
 
     for (auto* peak : {&inputPeakLeft, &inputPeakRight, &outputPeakLeft, &outputPeakRight, &chipVoicePeak})
         peak->store(0.0f);
@@ -225,7 +165,7 @@ double ChipEngine::echoDelayFor(double bpm) const
     return std::min(samples, static_cast<double>(echoCapacity - 68));
 }
 
-ChipEngine::RampTargets ChipEngine::targetsFor(const ChipSettings& s) const
+EngineRamps::Targets ChipEngine::targetsFor(const ChipSettings& s) const
 {
     const auto echoAmount = std::clamp(s.echo, 0.0f, 1.0f);
     return {decibelsToGainOrSilence(s.inputDb),
@@ -243,56 +183,9 @@ ChipEngine::RampTargets ChipEngine::targetsFor(const ChipSettings& s) const
 
 void ChipEngine::startAt(const ChipSettings& settings)
 {
-    for (auto* ramp : {&inputGain, &outputGain, &levelTrim, &engaged, &liveBlend})
-        ramp->reset(sampleRate, 0.02);
-    for (auto* ramp : {&chip, &mix, &echoLevel, &echoFeedback, &speakerBlend})
-        ramp->reset(sampleRate, 0.03);
-    echoDelay.reset(sampleRate, 0.2);
-    followGain.reset(sampleRate, 0.25);
-
-    const auto t = targetsFor(settings);
-    inputGain.setCurrentAndTargetValue(t.inputGain);
-    outputGain.setCurrentAndTargetValue(t.outputGain);
-    levelTrim.setCurrentAndTargetValue(t.levelTrim);
-    engaged.setCurrentAndTargetValue(t.engaged);
-    liveBlend.setCurrentAndTargetValue(t.liveBlend);
-    chip.setCurrentAndTargetValue(t.chip);
-    mix.setCurrentAndTargetValue(t.mix);
-    echoLevel.setCurrentAndTargetValue(t.echoLevel);
-    echoFeedback.setCurrentAndTargetValue(t.echoFeedback);
-    speakerBlend.setCurrentAndTargetValue(t.speakerBlend);
-    echoDelay.setCurrentAndTargetValue(t.echoDelay);
-    followGain.setCurrentAndTargetValue(1.0f);
-
+    ramps.startAt(targetsFor(settings), sampleRate);
     setEra(settings);
-    settleCrushers();
-}
-
-// A fresh crusher glides from its own defaults to the settings it was given across the first
-// block it processes; were that block the host's first, the glide and so where the held samples
-// fall would depend on the block size for good. An empty block lets it arrive at its settings
-// before the audio does, and its first hold then falls on the first sample it hears: a click
-// that starts the sound is kept, not stepped over.
-void ChipEngine::settleCrushers()
-{
-    crunch.settle();
-    echoCrunch.settle();
-}
-
-void ChipEngine::setRampTargets(const ChipSettings& settings)
-{
-    const auto t = targetsFor(settings);
-    inputGain.setTargetValue(t.inputGain);
-    outputGain.setTargetValue(t.outputGain);
-    levelTrim.setTargetValue(t.levelTrim);
-    engaged.setTargetValue(t.engaged);
-    liveBlend.setTargetValue(t.liveBlend);
-    chip.setTargetValue(t.chip);
-    mix.setTargetValue(t.mix);
-    echoLevel.setTargetValue(t.echoLevel);
-    echoFeedback.setTargetValue(t.echoFeedback);
-    speakerBlend.setTargetValue(t.speakerBlend);
-    echoDelay.setTargetValue(t.echoDelay);
+    units.settleCrushers();
 }
 
 void ChipEngine::setEra(const ChipSettings& settings)
@@ -300,10 +193,7 @@ void ChipEngine::setEra(const ChipSettings& settings)
     const auto depth = voicing::depthFor(settings.crunch, settings.type);
     const auto rate = voicing::rateParameter(depth.rate);
     const auto bits = voicing::depthParameter(depth.bits);
-    crunch.set(0, rate);
-    crunch.set(1, bits);
-    echoCrunch.set(0, rate);
-    echoCrunch.set(1, bits);
+    units.setCrush(rate, bits);
 
     const auto cutoff = voicing::antiAliasCutoff(depth.rate, sampleRate);
     if (cutoff != antiAliasCutoff)
@@ -345,26 +235,20 @@ void ChipEngine::process(juce::AudioBuffer<float>& buffer, const ChipSettings& s
         waitingForSound = false;
     }
 
-    setRampTargets(settings);
+    ramps.headFor(targetsFor(settings));
     setEra(settings);
     buffer.setNotClear();
 
-    // Sub-blocks lie on one grid of 64 samples counted from the start, not from the host's block:
-    // a host block that ends inside a grid cell leaves the rest of the cell to the next one. The
-    // stages that decide once per sub-block then decide at the same samples whatever block sizes
-    // the host uses, and the same input sounds the same.
     float* channels[2]{};
-    while (start < numSamples)
-    {
-        const auto n = std::min(subBlockSize - gridPosition, numSamples - start);
-        for (int channel = 0; channel < numChannels; ++channel)
-            channels[channel] = buffer.getWritePointer(channel, start);
-        runBlock(channels, numChannels, n, settings);
-        start += n;
-        gridPosition = (gridPosition + n) % subBlockSize;
-        if (gridPosition == 0)
-            snapFiltersToZero();
-    }
+    grid.walk(
+        start, numSamples,
+        [&](int from, int n)
+        {
+            for (int channel = 0; channel < numChannels; ++channel)
+                channels[channel] = buffer.getWritePointer(channel, from);
+            runBlock(channels, numChannels, n, settings);
+        },
+        [this] { snapFiltersToZero(); });
 }
 
 // Once per grid cell, like every other per-sub-block step, so that it happens at the same
@@ -400,23 +284,23 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
     followLevel(n);
     ended(Stage::frame);
 
-    gate.process(wetLeft.data(), wetRight.data(), n);
+    units.gate.process(scratch.wetLeft.data(), scratch.wetRight.data(), n);
     ended(Stage::gate);
 
     for (int i = 0; i < n; ++i)
-        voiceSource[static_cast<size_t>(i)] =
-            (wetLeft[static_cast<size_t>(i)] + wetRight[static_cast<size_t>(i)]) * 0.5f;
-    voice.process(voiceSource.data(), voiceOutput.data(), n, std::clamp(settings.octave, 0, 2) - 1,
-                  mid.data(), leadMid.data());
+        scratch.voiceSource[static_cast<size_t>(i)] =
+            (scratch.wetLeft[static_cast<size_t>(i)] + scratch.wetRight[static_cast<size_t>(i)]) * 0.5f;
+    voice.process(scratch.voiceSource.data(), scratch.voiceOutput.data(), n,
+                  std::clamp(settings.octave, 0, 2) - 1, scratch.mid.data(), scratch.leadMid.data());
     blendChipVoice(n);
     ended(Stage::chipVoice);
 
-    crunch.process(wetLeft.data(), wetRight.data(), n);
+    units.crunch.process(scratch.wetLeft.data(), scratch.wetRight.data(), n);
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        wetLeft[index] = antiAlias[0].processSample(wetLeft[index]);
-        wetRight[index] = antiAlias[1].processSample(wetRight[index]);
+        scratch.wetLeft[index] = antiAlias[0].processSample(scratch.wetLeft[index]);
+        scratch.wetRight[index] = antiAlias[1].processSample(scratch.wetRight[index]);
     }
     ended(Stage::crusher);
 
@@ -439,7 +323,7 @@ void ChipEngine::alignAndGain(const float* left, const float* right, int n)
         const auto index = static_cast<size_t>(i);
         const auto l = left[i];
         const auto r = right[i];
-        const auto b = liveBlend.getNextValue();
+        const auto b = ramps.liveBlend.getNextValue();
 
         const auto m = (l + r) * 0.5f;
         dryLine.push(0, l);
@@ -449,21 +333,21 @@ void ChipEngine::alignAndGain(const float* left, const float* right, int n)
         const auto delayedRight = dryLine.pop(1, latencySamples);
 
         const auto leadMidValue = lead * (1.0f - b) + m * b;
-        dryLeft[index] = delayedLeft * (1.0f - b) + l * b;
-        dryRight[index] = delayedRight * (1.0f - b) + r * b;
+        scratch.dryLeft[index] = delayedLeft * (1.0f - b) + l * b;
+        scratch.dryRight[index] = delayedRight * (1.0f - b) + r * b;
 
-        const auto g = inputGain.getNextValue();
-        gainedDryLeft[index] = dryLeft[index] * g;
-        gainedDryRight[index] = dryRight[index] * g;
-        mid[index] = m * g;
-        leadMid[index] = leadMidValue * g;
-        followerInput[index] = (gainedDryLeft[index] + gainedDryRight[index]) * 0.5f;
+        const auto g = ramps.inputGain.getNextValue();
+        scratch.gainedDryLeft[index] = scratch.dryLeft[index] * g;
+        scratch.gainedDryRight[index] = scratch.dryRight[index] * g;
+        scratch.mid[index] = m * g;
+        scratch.leadMid[index] = leadMidValue * g;
+        scratch.followerInput[index] = (scratch.gainedDryLeft[index] + scratch.gainedDryRight[index]) * 0.5f;
     }
 }
 
 void ChipEngine::followLevel(int n)
 {
-    followGain.setTargetValue(follower.process(followerInput.data(), n));
+    ramps.followGain.setTargetValue(follower.process(scratch.followerInput.data(), n));
 }
 
 void ChipEngine::normalise(int n)
@@ -471,12 +355,12 @@ void ChipEngine::normalise(int n)
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        const auto j = followGain.getNextValue();
-        followGainPerSample[index] = j;
-        wetLeft[index] = gainedDryLeft[index] * j;
-        wetRight[index] = gainedDryRight[index] * j;
-        mid[index] *= j;
-        leadMid[index] *= j;
+        const auto j = ramps.followGain.getNextValue();
+        scratch.followGainPerSample[index] = j;
+        scratch.wetLeft[index] = scratch.gainedDryLeft[index] * j;
+        scratch.wetRight[index] = scratch.gainedDryRight[index] * j;
+        scratch.mid[index] *= j;
+        scratch.leadMid[index] *= j;
     }
 }
 
@@ -496,10 +380,10 @@ void ChipEngine::blendChipVoice(int n)
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        chipWeights.moveTo(std::clamp(chip.getNextValue(), 0.0f, 1.0f));
-        const auto v = chipWeights.voice * voiceOutput[index] * chipVoiceLevel;
-        wetLeft[index] = wetLeft[index] * chipWeights.source + v;
-        wetRight[index] = wetRight[index] * chipWeights.source + v;
+        chipWeights.moveTo(std::clamp(ramps.chip.getNextValue(), 0.0f, 1.0f));
+        const auto v = chipWeights.voice * scratch.voiceOutput[index] * chipVoiceLevel;
+        scratch.wetLeft[index] = scratch.wetLeft[index] * chipWeights.source + v;
+        scratch.wetRight[index] = scratch.wetRight[index] * chipWeights.source + v;
         largest = std::max(largest, std::abs(v));
     }
     raise(chipVoicePeak, largest);
@@ -507,71 +391,72 @@ void ChipEngine::blendChipVoice(int n)
 
 void ChipEngine::runEcho(int n)
 {
-    const bool active = echoLevel.getTargetValue() > 0.0f || echoLevel.isSmoothing();
+    const bool active = ramps.echoLevel.getTargetValue() > 0.0f || ramps.echoLevel.isSmoothing();
 
     // Every read comes before any write: with a delay of at least one sub-block, reads only
     // ever see samples written in earlier sub-blocks.
     for (int i = 0; i < n; ++i)
     {
-        const auto delayed = echoLine.popInterpolated(0, static_cast<float>(echoDelay.getNextValue()));
-        echoRead[static_cast<size_t>(i)] = finiteOrZero(echoTone.processSample(delayed));
+        const auto delayed = echoLine.popInterpolated(0, static_cast<float>(ramps.echoDelay.getNextValue()));
+        scratch.echoRead[static_cast<size_t>(i)] = finiteOrZero(echoTone.processSample(delayed));
     }
 
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        const auto f = echoFeedback.getNextValue();
-        const auto input = active ? (wetLeft[index] + wetRight[index]) * 0.5f : 0.0f;
-        echoLine.push(0, std::clamp(finiteOrZero(f * echoRead[index] + input), -4.0f, 4.0f));
+        const auto f = ramps.echoFeedback.getNextValue();
+        const auto input = active ? (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f : 0.0f;
+        echoLine.push(0, std::clamp(finiteOrZero(f * scratch.echoRead[index] + input), -4.0f, 4.0f));
     }
 
     // Only the return is crushed; the feedback path keeps the toned echo.
-    std::copy_n(echoRead.begin(), n, tempA.begin());
-    std::copy_n(echoRead.begin(), n, tempB.begin());
-    echoCrunch.process(tempA.data(), tempB.data(), n);
+    std::copy_n(scratch.echoRead.begin(), n, scratch.tempA.begin());
+    std::copy_n(scratch.echoRead.begin(), n, scratch.tempB.begin());
+    units.echoCrunch.process(scratch.tempA.data(), scratch.tempB.data(), n);
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        const auto r = (tempA[index] + tempB[index]) * 0.5f * echoLevel.getNextValue();
-        wetLeft[index] += r;
-        wetRight[index] += r;
+        const auto r = (scratch.tempA[index] + scratch.tempB[index]) * 0.5f * ramps.echoLevel.getNextValue();
+        scratch.wetLeft[index] += r;
+        scratch.wetRight[index] += r;
     }
 }
 
 void ChipEngine::runNoiseFloor(int n)
 {
-    std::fill_n(noiseLeft.begin(), n, 0.0f);
-    std::fill_n(noiseRight.begin(), n, 0.0f);
-    noiseFloor.process(noiseLeft.data(), noiseRight.data(), n);
+    std::fill_n(scratch.noiseLeft.begin(), n, 0.0f);
+    std::fill_n(scratch.noiseRight.begin(), n, 0.0f);
+    units.noiseFloor.process(scratch.noiseLeft.data(), scratch.noiseRight.data(), n);
 
     // About 26 dB under the signal's RMS envelope, and silent with it.
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        const auto envelope = noiseEnvelope.processSample(0, (wetLeft[index] + wetRight[index]) * 0.5f);
+        const auto envelope =
+            noiseEnvelope.processSample(0, (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f);
         const auto a = envelope * 0.05f * noiseGain;
-        wetLeft[index] += noiseLeft[index] * a;
-        wetRight[index] += noiseRight[index] * a;
+        scratch.wetLeft[index] += scratch.noiseLeft[index] * a;
+        scratch.wetRight[index] += scratch.noiseRight[index] * a;
     }
 }
 
 void ChipEngine::runSpeaker(int n)
 {
-    if (!(speakerBlend.getTargetValue() > 0.0f || speakerBlend.isSmoothing()))
+    if (!(ramps.speakerBlend.getTargetValue() > 0.0f || ramps.speakerBlend.isSmoothing()))
     {
-        speakerBlend.skip(n);
+        ramps.speakerBlend.skip(n);
         return;
     }
 
-    std::copy_n(wetLeft.begin(), n, tempA.begin());
-    std::copy_n(wetRight.begin(), n, tempB.begin());
-    speaker.process(tempA.data(), tempB.data(), n);
+    std::copy_n(scratch.wetLeft.begin(), n, scratch.tempA.begin());
+    std::copy_n(scratch.wetRight.begin(), n, scratch.tempB.begin());
+    units.speaker.process(scratch.tempA.data(), scratch.tempB.data(), n);
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        const auto a = speakerBlend.getNextValue();
-        wetLeft[index] += (tempA[index] - wetLeft[index]) * a;
-        wetRight[index] += (tempB[index] - wetRight[index]) * a;
+        const auto a = ramps.speakerBlend.getNextValue();
+        scratch.wetLeft[index] += (scratch.tempA[index] - scratch.wetLeft[index]) * a;
+        scratch.wetRight[index] += (scratch.tempB[index] - scratch.wetRight[index]) * a;
     }
 }
 
@@ -580,22 +465,26 @@ void ChipEngine::finish(int n)
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        const auto t = levelTrim.getNextValue();
-        wetLeft[index] = dcBlocker.highpass(0, wetLeft[index]) * t;
-        wetRight[index] = dcBlocker.highpass(1, wetRight[index]) * t;
+        const auto t = ramps.levelTrim.getNextValue();
+        scratch.wetLeft[index] = dcBlocker.highpass(0, scratch.wetLeft[index]) * t;
+        scratch.wetRight[index] = dcBlocker.highpass(1, scratch.wetRight[index]) * t;
     }
 
     for (int i = 0; i < n; ++i)
-        wetLeft[static_cast<size_t>(i)] = limiter.processSample(0, wetLeft[static_cast<size_t>(i)]);
+        scratch.wetLeft[static_cast<size_t>(i)] =
+            limiter.processSample(0, scratch.wetLeft[static_cast<size_t>(i)]);
     for (int i = 0; i < n; ++i)
-        wetRight[static_cast<size_t>(i)] = limiter.processSample(1, wetRight[static_cast<size_t>(i)]);
+        scratch.wetRight[static_cast<size_t>(i)] =
+            limiter.processSample(1, scratch.wetRight[static_cast<size_t>(i)]);
 
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
         // The stages above saw the normalised level; the output follows the input's level again.
-        wetLeft[index] = std::clamp(wetLeft[index], -clipLevel, clipLevel) / followGainPerSample[index];
-        wetRight[index] = std::clamp(wetRight[index], -clipLevel, clipLevel) / followGainPerSample[index];
+        scratch.wetLeft[index] =
+            std::clamp(scratch.wetLeft[index], -clipLevel, clipLevel) / scratch.followGainPerSample[index];
+        scratch.wetRight[index] =
+            std::clamp(scratch.wetRight[index], -clipLevel, clipLevel) / scratch.followGainPerSample[index];
     }
 }
 
@@ -606,20 +495,20 @@ void ChipEngine::mixAndWrite(float* const* channels, int numChannels, int n)
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        const auto m = std::clamp(mix.getNextValue(), 0.0f, 1.0f);
-        const auto o = outputGain.getNextValue();
+        const auto m = std::clamp(ramps.mix.getNextValue(), 0.0f, 1.0f);
+        const auto o = ramps.outputGain.getNextValue();
         // A linear ramp adds its step once per sample, and over a long ramp (thousands of
         // steps at high sample rates) the float sum can land a hair outside 0..1 before the
         // ramp snaps to its target; a weight outside 0..1 pushes a full-scale input past it.
-        const auto e = std::clamp(engaged.getNextValue(), 0.0f, 1.0f);
+        const auto e = std::clamp(ramps.engaged.getNextValue(), 0.0f, 1.0f);
 
-        const auto yLeft =
-            std::clamp(o * (m * wetLeft[index] + (1.0f - m) * gainedDryLeft[index]), -1.0f, 1.0f);
-        const auto yRight =
-            std::clamp(o * (m * wetRight[index] + (1.0f - m) * gainedDryRight[index]), -1.0f, 1.0f);
+        const auto yLeft = std::clamp(
+            o * (m * scratch.wetLeft[index] + (1.0f - m) * scratch.gainedDryLeft[index]), -1.0f, 1.0f);
+        const auto yRight = std::clamp(
+            o * (m * scratch.wetRight[index] + (1.0f - m) * scratch.gainedDryRight[index]), -1.0f, 1.0f);
         // The bypassed signal is the aligned dry one, so switching bypass never shifts time.
-        const auto outLeft = finiteOrZero(dryLeft[index] * (1.0f - e) + e * yLeft);
-        const auto outRight = finiteOrZero(dryRight[index] * (1.0f - e) + e * yRight);
+        const auto outLeft = finiteOrZero(scratch.dryLeft[index] * (1.0f - e) + e * yLeft);
+        const auto outRight = finiteOrZero(scratch.dryRight[index] * (1.0f - e) + e * yRight);
         largestLeft = std::max(largestLeft, std::abs(outLeft));
         largestRight = std::max(largestRight, std::abs(outRight));
 

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "engine/ChipSettings.h"
+#include "engine/EngineRamps.h"
 #include "engine/LevelFollower.h"
-#include "engine/UnitSlot.h"
+#include "engine/ScratchBuffers.h"
+#include "engine/SubBlockGrid.h"
+#include "engine/UnitChain.h"
 #include "engine/dsp/Compressor.h"
 #include "engine/dsp/DelayRing.h"
 #include "engine/dsp/FirstOrderTpt.h"
@@ -22,7 +25,7 @@ namespace tova
 class ChipEngine
 {
 public:
-    static constexpr int subBlockSize = 64;
+    static constexpr int subBlockSize = SubBlockGrid::cellSize;
     static constexpr float clipLevel = 0.891250908f;   // -1 dBFS
     static constexpr float inputCeiling = 3.98107171f; // +12 dBFS
 
@@ -71,7 +74,7 @@ public:
 
     int getLatencySamples() const { return latencySamples; }
     double getSampleRate() const { return sampleRate; }
-    double getEchoDelaySamples() const { return echoDelay.getCurrentValue(); }
+    double getEchoDelaySamples() const { return ramps.echoDelay.getCurrentValue(); }
     float getNoiseGain() const { return noiseGain; }
 
     // How often units were told a parameter and filters were re-tuned: both move only when
@@ -85,22 +88,10 @@ public:
     void setStageObserver(StageObserver* observer) { stageObserver = observer; }
 
 private:
-    using Ramp = juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear>;
-    using Buffer = std::array<float, subBlockSize>;
-
-    struct RampTargets
-    {
-        float inputGain, outputGain, levelTrim, engaged, liveBlend;
-        float chip, mix, echoLevel, echoFeedback, speakerBlend;
-        double echoDelay;
-    };
-
-    RampTargets targetsFor(const ChipSettings& settings) const;
+    EngineRamps::Targets targetsFor(const ChipSettings& settings) const;
     double echoDelayFor(double bpm) const;
     void startAt(const ChipSettings& settings);
-    void setRampTargets(const ChipSettings& settings);
     void setEra(const ChipSettings& settings);
-    void settleCrushers();
     void snapFiltersToZero();
     void followLevel(int numSamples);
     void runBlock(float* const* channels, int numChannels, int numSamples, const ChipSettings& settings);
@@ -123,8 +114,6 @@ private:
     void runSpeaker(int n);
     void finish(int n);
     void mixAndWrite(float* const* channels, int numChannels, int n);
-    void calibrateNoiseFloor();
-    static void setNoise(UnitSlot& slot);
     static void raise(std::atomic<float>& peak, float value);
     void ended(Stage stage) const
     {
@@ -137,18 +126,13 @@ private:
     int leadDelaySamples = 0;
     int echoCapacity = 0;
     bool waitingForSound = true; // set by reset, cleared by the first sample that is not silent
-    int gridPosition = 0;        // where in the current grid cell of 64 samples the next sample falls
     int retunes = 0;
     StageObserver* stageObserver = nullptr;
 
     std::atomic<float> inputPeakLeft{0.0f}, inputPeakRight{0.0f};
     std::atomic<float> outputPeakLeft{0.0f}, outputPeakRight{0.0f}, chipVoicePeak{0.0f};
 
-    UnitSlot gate{"SlopeGate", "gate"};
-    UnitSlot crunch{"Decimator", "crunch"};
-    UnitSlot echoCrunch{"Decimator", "echo.crunch"};
-    UnitSlot noiseFloor{"DuskNoise", "noise.floor"};
-    UnitSlot speaker{"Cabinet", "speaker"};
+    UnitChain units;
 
     DelayRing dryLine;
     DelayRing echoLine;
@@ -163,13 +147,9 @@ private:
     float antiAliasCutoff = -1.0f;
     float echoToneCutoff = -1.0f;
 
-    Ramp inputGain, outputGain, levelTrim, engaged, liveBlend;
+    EngineRamps ramps;
     EqualPowerWeights chipWeights;
-    Ramp chip, mix, echoLevel, echoFeedback, speakerBlend, followGain;
-    juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> echoDelay;
-
-    Buffer dryLeft{}, dryRight{}, mid{}, leadMid{}, followerInput{}, voiceSource{}, voiceOutput{};
-    Buffer wetLeft{}, wetRight{}, gainedDryLeft{}, gainedDryRight{}, echoRead{}, tempA{}, tempB{};
-    Buffer noiseLeft{}, noiseRight{}, followGainPerSample{};
+    SubBlockGrid grid;
+    ScratchBuffers scratch;
 };
 } // namespace tova

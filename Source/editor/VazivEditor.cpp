@@ -261,7 +261,11 @@ void VazivEditor::makeKnob(KnobSlot& slot, sparkkit::KnobSize size, const juce::
                                                    centre, diameter);
     auto& knob = *slot.knob;
     knob.setTooltip(tooltip);
-    knob.setUndoHistory(&undoHistory);
+    knob.joinWheelStep = [this](const std::function<void()>& step)
+    {
+        const tova::UndoHistory::ScopedSuspend suspend(undoHistory);
+        step();
+    };
     knob.valueText = [](double v) { return percentText(v); };
     attachments.push_back(std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
         processor.getParameters(), slot.parameterID, knob));

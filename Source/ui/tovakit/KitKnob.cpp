@@ -1,10 +1,8 @@
 #include "ui/tovakit/KitKnob.h"
 
-#include "UndoHistory.h"
 #include "ui/vaziv/Palette.h"
 
 #include <cmath>
-#include <optional>
 
 namespace tovakit
 {
@@ -69,13 +67,14 @@ sparkkit::Layout KitKnob::layoutFor(sparkkit::State drawState) const
 void KitKnob::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
     const double now = clock();
-    const bool continuesBurst = undoHistory != nullptr && now - lastWheelMs < wheelBurstGapMs;
+    const bool continuesBurst = joinWheelStep != nullptr && now - lastWheelMs < wheelBurstGapMs;
     lastWheelMs = now;
     // The first step of a burst makes its undo step as usual; the rest join it.
-    std::optional<tova::UndoHistory::ScopedSuspend> suspend;
+    const auto step = [&] { juce::Slider::mouseWheelMove(event, wheel); };
     if (continuesBurst)
-        suspend.emplace(*undoHistory);
-    juce::Slider::mouseWheelMove(event, wheel);
+        joinWheelStep(step);
+    else
+        step();
 }
 
 void KitKnob::valueChanged()

@@ -2,15 +2,10 @@
 
 #include "ui/sparkkit/Knob.h"
 
-namespace tova
-{
-class UndoHistory;
-}
-
 namespace tovakit
 {
 // The editor's knob (CHIP, CRUNCH, ECHO, MIX): placed by its centre and diameter, with the small
-// size's own compact texts, and mouse-wheel bursts grouped into one undo step.
+// size's own compact texts, and mouse-wheel bursts grouped into one undo step by its owner.
 class KitKnob : public sparkkit::Knob
 {
 public:
@@ -20,7 +15,9 @@ public:
     KitKnob(const sparkkit::KitFonts& fonts, sparkkit::Finish finish, sparkkit::KnobSize size,
             const juce::String& name, juce::Colour accent, juce::Point<float> centre, float diameter);
 
-    void setUndoHistory(tova::UndoHistory* history) { undoHistory = history; }
+    // Runs a wheel step that continues a burst so that it joins the burst's first step: the owner
+    // keeps the step from making an undo step of its own. Without it every step stands alone.
+    std::function<void(const std::function<void()>& step)> joinWheelStep;
 
     // The millisecond clock that spaces wheel steps; replaceable so a test can step time.
     std::function<double()> clock = [] { return juce::Time::getMillisecondCounterHiRes(); };
@@ -37,7 +34,6 @@ private:
     const sparkkit::KnobSize size;
     const float diameter;
     juce::Point<float> localCentre;
-    tova::UndoHistory* undoHistory = nullptr;
     double lastWheelMs = -1.0e9;
 };
 } // namespace tovakit

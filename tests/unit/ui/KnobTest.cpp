@@ -1,7 +1,7 @@
 #include "UiEvents.h"
 
-#include "Parameters.h"
 #include "PluginProcessor.h"
+#include "state/Parameters.h"
 #include "ui/tovakit/KitKnob.h"
 #include "ui/vaziv/Palette.h"
 
@@ -191,7 +191,12 @@ struct AttachedKnob
 
     AttachedKnob()
     {
-        knob->setUndoHistory(&processor.getUndoHistory());
+        // As the editor joins them: each later step of a burst under the history's suspension.
+        knob->joinWheelStep = [this](const std::function<void()>& step)
+        {
+            const tova::UndoHistory::ScopedSuspend suspend(processor.getUndoHistory());
+            step();
+        };
         knob->clock = [this] { return now; };
         processor.getUndoHistory().clear();
     }

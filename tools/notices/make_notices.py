@@ -23,10 +23,19 @@ OUTPUT = ROOT / "Resources" / "THIRD-PARTY-NOTICES.txt"
 JUCE = Path("/usr/share/juce/modules")
 LV2_SDK = JUCE / "juce_audio_processors/format_types/LV2_SDK"
 ARTEFACTS = ROOT / "build/release/Source/Trillix_artefacts/Release"
+
+
+def product_name() -> str:
+    """The product's name as cmake/ProductIdentity.cmake, the one place that spells it, sets it."""
+    identity = (ROOT / "cmake" / "ProductIdentity.cmake").read_text(encoding="utf-8")
+    return re.search(r'^set\(TRILLIX_PRODUCT_NAME "([^"]+)"\)', identity, re.MULTILINE).group(1)
+
+
+PRODUCT = product_name()
 DEFAULT_BINARIES = [
-    ARTEFACTS / "VST3/Trillix 8-Bit Effect.vst3/Contents/x86_64-linux/Trillix 8-Bit Effect.so",
-    ARTEFACTS / "LV2/Trillix 8-Bit Effect.lv2/libTrillix 8-Bit Effect.so",
-    ARTEFACTS / "Standalone/Trillix 8-Bit Effect",
+    ARTEFACTS / f"VST3/{PRODUCT}.vst3/Contents/x86_64-linux/{PRODUCT}.so",
+    ARTEFACTS / f"LV2/{PRODUCT}.lv2/lib{PRODUCT}.so",
+    ARTEFACTS / f"Standalone/{PRODUCT}",
 ]
 COMMON_LICENCES = Path("/usr/share/common-licenses")
 # The update checker's signature library: listed whether or not this build links it yet.
@@ -104,8 +113,8 @@ def main() -> None:
         by_text.setdefault(copyright_of(package), []).append((package, names))
 
     text = [
-        "Trillix 8-Bit Effect includes or uses the following third-party software and fonts.\n"
-        "Trillix 8-Bit Effect itself is free software under the GNU General Public License,\n"
+        f"{PRODUCT} includes or uses the following third-party software and fonts.\n"
+        f"{PRODUCT} itself is free software under the GNU General Public License,\n"
         "version 3 or later.\n\n",
     ]
     text += compiled_in()

@@ -1,8 +1,8 @@
 #include "PluginProcessor.h"
 
-#include "DocumentReader.h"
-#include "Presets.h"
 #include "editor/VazivEditor.h"
+#include "state/DocumentReader.h"
+#include "state/Presets.h"
 
 namespace
 {
@@ -70,7 +70,7 @@ TOVAProcessor::TOVAProcessor()
     undoHistory.captureTag = [this] { return presetTag(); };
     undoHistory.applyTag = [this](const juce::String& tag) { applyPresetTag(tag); };
 
-    noteMessageThread();
+    messageThread.noteIfCurrent();
     parameters.addParameterListener(TOVAParams::live, this);
     startTimerHz(messagePollHz);
 }
@@ -161,6 +161,7 @@ int TOVAProcessor::wantedLatency() const
 
 void TOVAProcessor::updateLatency()
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     const auto wanted = wantedLatency();
     if (wanted == getLatencySamples())
         return;
@@ -180,31 +181,15 @@ void TOVAProcessor::requestLatencyUpdate()
     // Hosts are told about latency only from the message thread. Automation on the audio
     // thread only raises a flag: posting a message there would take a lock and make a system
     // call, so the message thread picks the change up on its next poll.
-    if (onMessageThread())
+    if (messageThread.isCurrent())
         updateLatency();
     else
         latencyChangePending.store(true);
 }
 
-// The framework's own test takes a mutex, which the audio thread must not. The message thread's
-// identity is noted when the processor is built there and on every tick of its timer, which
-// runs there; until it is known, every thread counts as another one and its work waits for the
-// timer.
-bool TOVAProcessor::onMessageThread() const
-{
-    const auto current = juce::Thread::getCurrentThreadId();
-    return current != nullptr && current == messageThread.load(std::memory_order_relaxed);
-}
-
-void TOVAProcessor::noteMessageThread()
-{
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        messageThread.store(juce::Thread::getCurrentThreadId(), std::memory_order_relaxed);
-}
-
 void TOVAProcessor::timerCallback()
 {
-    noteMessageThread();
+    messageThread.noteIfCurrent();
     if (latencyChangePending.exchange(false))
         updateLatency();
     if (const auto program = chosenProgram.chosen(); program != tova::ChosenProgram::none)
@@ -246,12 +231,13 @@ void TOVAProcessor::setCurrentProgram(int index)
     // preset's gestures and listeners would also allocate and lock. The message thread loads it
     // into the parameters instead, where the host hears of every value.
     chosenProgram.choose(index);
-    if (onMessageThread())
+    if (messageThread.isCurrent())
         loadProgram(index);
 }
 
 void TOVAProcessor::loadProgram(int index)
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     undoHistory.checkpoint();
     const tova::UndoHistory::ScopedSuspend suspend(undoHistory);
     currentProgram.store(index);
@@ -268,6 +254,7 @@ juce::String TOVAProcessor::getUserPresetName() const
 
 void TOVAProcessor::setUserPresetName(const juce::String& name)
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     const juce::SpinLock::ScopedLockType scope(presetNameLock);
     userPresetName = name;
 }
@@ -280,6 +267,7 @@ juce::String TOVAProcessor::presetTag() const
 
 void TOVAProcessor::applyPresetTag(const juce::String& tag)
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     if (tag.startsWith(userTagPrefix))
     {
         setUserPresetName(tag.fromFirstOccurrenceOf(userTagPrefix, false, false));
@@ -371,6 +359,7 @@ std::unique_ptr<juce::XmlElement> TOVAProcessor::userPresetXml()
 
 bool TOVAProcessor::loadUserPresetState(const juce::XmlElement& xml, const juce::String& name)
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     if (!xml.hasTagName(stateType))
         return false;
 
@@ -389,6 +378,7 @@ bool TOVAProcessor::loadUserPresetState(const juce::XmlElement& xml, const juce:
 
 void TOVAProcessor::resetToDefaults()
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     undoHistory.checkpoint();
     const tova::UndoHistory::ScopedSuspend suspend(undoHistory);
     currentProgram.store(0);
@@ -401,6 +391,7 @@ void TOVAProcessor::resetToDefaults()
 
 void TOVAProcessor::selectCompareSlot(Slot slot)
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     if (slot == compare.active())
         return;
 
@@ -414,6 +405,7 @@ void TOVAProcessor::selectCompareSlot(Slot slot)
 
 void TOVAProcessor::copyAToB()
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     const auto now = undoHistory.capture();
 
     if (compare.active() == Slot::B)

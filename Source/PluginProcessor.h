@@ -1,11 +1,13 @@
 #pragma once
 
-#include "ChosenProgram.h"
-#include "CompareSlots.h"
-#include "MidiLearnManager.h"
-#include "Parameters.h"
-#include "UndoHistory.h"
 #include "engine/ChipEngine.h"
+#include "state/ChosenProgram.h"
+#include "state/CompareSlots.h"
+#include "state/MessageThread.h"
+#include "state/MidiLearnManager.h"
+#include "state/Parameters.h"
+#include "state/PresetFile.h"
+#include "state/UndoHistory.h"
 
 #include <ProductIdentity.h>
 
@@ -17,6 +19,7 @@
 // state around them: the saved chunk, factory programs, user presets, A/B compare, undo and
 // MIDI learn.
 class TOVAProcessor final : public juce::AudioProcessor,
+                            public TOVAPresetFile::Holder,
                             private juce::AudioProcessorValueTreeState::Listener,
                             private juce::Timer
 {
@@ -65,14 +68,14 @@ public:
     juce::String presetTag() const;
     void applyPresetTag(const juce::String& tag);
     juce::String getUserPresetName() const;
-    void setUserPresetName(const juce::String& name);
+    void setUserPresetName(const juce::String& name) override;
 
     void getStateInformation(juce::MemoryBlock& destData) override;
     void setStateInformation(const void* data, int sizeInBytes) override;
 
     // User preset documents: the settings to save, and applying a loaded document (one undo step).
-    std::unique_ptr<juce::XmlElement> userPresetXml();
-    bool loadUserPresetState(const juce::XmlElement& xml, const juce::String& name);
+    std::unique_ptr<juce::XmlElement> userPresetXml() override;
+    bool loadUserPresetState(const juce::XmlElement& xml, const juce::String& name) override;
     void resetToDefaults();
 
     // A/B compare. Message thread, except the stored form, which a state save or restore uses.
@@ -101,8 +104,6 @@ private:
     void captureHostTempo();
     void requestLatencyUpdate();
     void loadProgram(int index);
-    bool onMessageThread() const;
-    void noteMessageThread();
     juce::ValueTree stateWithProgram();
     void announceRestoredValues();
     static bool isProgramIndex(int index);
@@ -114,9 +115,9 @@ private:
     std::atomic<double> lastHostTempo{0.0};
     std::atomic<bool> latencyChangePending{false};
     std::atomic<int> currentProgram{0};
-    std::atomic<juce::Thread::ThreadID> messageThread{nullptr};
-    tova::UndoHistory undoHistory{*this, undoDepth};
-    MidiLearnManager midiLearn{parameters};
+    tova::MessageThread messageThread;
+    tova::UndoHistory undoHistory{*this, undoDepth, messageThread};
+    MidiLearnManager midiLearn{parameters, messageThread};
     tova::CompareSlots compare;
 
     // Hosts may load programs from any thread, so the name is guarded for the editor's reads.

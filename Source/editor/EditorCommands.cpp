@@ -3,7 +3,7 @@
 #include "editor/PresetBrowsing.h"
 #include "editor/VazivEditor.h"
 
-#include "Presets.h"
+#include "state/Presets.h"
 #include <ProductIdentity.h>
 
 void VazivEditor::headerKeyClicked(const juce::String& name)

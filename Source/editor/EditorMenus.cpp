@@ -4,8 +4,8 @@
 #include "editor/PresetBrowsing.h"
 #include "editor/VazivEditor.h"
 
-#include "PresetFile.h"
-#include "Presets.h"
+#include "state/PresetFile.h"
+#include "state/Presets.h"
 #include <ProductIdentity.h>
 
 namespace
@@ -244,5 +244,5 @@ void VazivEditor::showMessage(const juce::String& title, const juce::String& tex
 void VazivEditor::showAbout()
 {
     showMessage(TOVAProduct::name, juce::String("Version ") + TOVAProduct::version + "\n" +
-                                                TOVAProduct::maker + "\n" + TOVAProduct::makerAddress);
+                                       TOVAProduct::maker + "\n" + TOVAProduct::makerAddress);
 }

@@ -1,7 +1,7 @@
 #include "editor/PresetBrowsing.h"
 
 #include "PluginProcessor.h"
-#include "PresetFile.h"
+#include "state/PresetFile.h"
 
 namespace presetbrowsing
 {

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "PluginProcessor.h"
-#include "PresetFile.h"
 #include "editor/Motion.h"
 #include "notices/NoticesOverlay.h"
+#include "state/PresetFile.h"
 #include "ui/motion/LogoView.h"
 #include "ui/motion/SpriteView.h"
 #include "ui/scene/SceneArt.h"

@@ -1,7 +1,7 @@
 #include "editor/WindowSize.h"
 
-#include <cmath>
 #include <ProductIdentity.h>
+#include <cmath>
 
 namespace windowsize
 {

@@ -2,11 +2,11 @@
 
 #include "effects/Dither.h"
 
+#include <ProductIdentity.h>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <ProductIdentity.h>
 
 namespace fennick::units
 {

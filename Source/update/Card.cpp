@@ -18,7 +18,8 @@ CardContent cardContent(Card card, const CardFacts& facts)
     {
         case Card::checking:
             return {"Checking for updates" + ellipsis,
-                    "Asking the " + juce::String(TOVAProduct::maker) + " update server for the latest version.",
+                    "Asking the " + juce::String(TOVAProduct::maker) +
+                        " update server for the latest version.",
                     {},
                     {},
                     "Cancel"};

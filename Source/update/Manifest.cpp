@@ -1,13 +1,13 @@
 #include "update/Manifest.h"
 
-#include "DocumentReader.h"
+#include "state/DocumentReader.h"
 #include "update/AddressRules.h"
 #include "update/Base64.h"
 #include "update/Json.h"
 #include "update/Signature.h"
 
-#include <cstring>
 #include <ProductIdentity.h>
+#include <cstring>
 
 namespace fennick::update
 {
@@ -144,7 +144,8 @@ Opened openManifest(const juce::String& text, const PublicKey& publicKey, bool a
     const auto envelope = parseJson(text);
     if (!envelope.isObject() || !envelope["format"].isString() ||
         envelope["format"].toString() != manifestFormat || !envelope["payload"].isString())
-        return core_detail::refuse(Refusal::notAList, "not a " + juce::String(TOVAProduct::maker) + " update manifest");
+        return core_detail::refuse(Refusal::notAList,
+                                   "not a " + juce::String(TOVAProduct::maker) + " update manifest");
 
     const auto& signatureValue = envelope["signature"];
     if (signatureValue.isVoid() || signatureValue.isUndefined() ||

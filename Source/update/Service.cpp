@@ -8,7 +8,8 @@ Service Service::maker()
 {
     // On macOS the framework's temporary folder is the host's own cache folder.
     return {TOVAProduct::updateListAddress, makerSigningKey, thisPlatformKey(),
-            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile(juce::String(TOVAProduct::maker) + " Updates")};
+            juce::File::getSpecialLocation(juce::File::tempDirectory)
+                .getChildFile(juce::String(TOVAProduct::maker) + " Updates")};
 }
 
 juce::String thisPlatformKey()

@@ -1,11 +1,14 @@
 #include "update/UpdateChecker.h"
 
-#include "DocumentReader.h"
+#include "state/DocumentReader.h"
 #include "update/AddressRules.h"
 #include "update/DownloadFolder.h"
 #include "update/Handoff.h"
 #include "update/UpdateOverlay.h"
 #include <ProductIdentity.h>
+
+#include <algorithm>
+#include <vector>
 
 namespace fennick::update
 {
@@ -28,11 +31,15 @@ UpdateChecker::Job::Job(Work workToRun, unsigned int startedGeneration,
 
 UpdateChecker::Job::~Job()
 {
-    // A thread must never outlive the object it runs in: a request that ignores the cancel is
-    // waited for here (the framework's streams give up on a silent server by themselves).
+    // Only stopped jobs are deleted (see Stragglers), so this returns at once.
+    jassert(!isThreadRunning());
+}
+
+bool UpdateChecker::Job::stop(int milliseconds)
+{
     signalThreadShouldExit();
     connection.cancel();
-    waitForThreadToExit(-1);
+    return waitForThreadToExit(milliseconds);
 }
 
 void UpdateChecker::Job::run()
@@ -387,13 +394,52 @@ void UpdateChecker::startJob(Work work)
     job->startThread();
 }
 
+// A thread must never outlive the object it runs in, and the message thread must not wait for a
+// worker without limit (the framework's streams give up on a silent server by themselves, but a
+// stuck file system may not). A worker that has not stopped in time is kept here until its
+// thread returns; each later stop deletes those that have.
+class UpdateChecker::Stragglers
+{
+public:
+    static Stragglers& instance()
+    {
+        static Stragglers stragglers;
+        return stragglers;
+    }
+
+    void keep(std::unique_ptr<Job> job)
+    {
+        juce::Logger::writeToLog(job->getThreadName() + ": a worker did not stop within " +
+                                 juce::String(stopWaitMilliseconds) + " ms; it is left to finish by itself");
+        jobs.push_back(std::move(job));
+    }
+
+    void deleteFinished()
+    {
+        jobs.erase(
+            std::remove_if(jobs.begin(), jobs.end(), [](const auto& job) { return !job->isThreadRunning(); }),
+            jobs.end());
+    }
+
+    ~Stragglers()
+    {
+        // At exit a worker that still runs keeps its object: it is left, not deleted under it.
+        for (auto& job : jobs)
+            if (!job->stop(stopWaitMilliseconds))
+                static_cast<void>(job.release());
+    }
+
+private:
+    std::vector<std::unique_ptr<Job>> jobs;
+};
+
 void UpdateChecker::stopJob()
 {
+    Stragglers::instance().deleteFinished();
     if (job == nullptr)
         return;
-    job->signalThreadShouldExit();
-    job->connection.cancel();
-    job->waitForThreadToExit(stopWaitMilliseconds);
+    if (!job->stop(stopWaitMilliseconds))
+        Stragglers::instance().keep(std::move(job));
     job.reset();
     ++generation;
 }

@@ -25,6 +25,7 @@ public:
 
     class Overlay;
     class Job;
+    class Stragglers;
 
     static constexpr size_t maxListBytes = 1048576;
     static constexpr int stopWaitMilliseconds = 8000;
@@ -112,6 +113,9 @@ class UpdateChecker::Job : public juce::Thread
 public:
     Job(Work work, unsigned int generation, juce::WeakReference<UpdateChecker> owner);
     ~Job() override;
+
+    // Asks the work to stop and waits for its thread at most this long; false when it still runs.
+    bool stop(int milliseconds);
 
     Connection connection;
     const unsigned int generation;

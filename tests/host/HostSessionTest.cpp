@@ -100,12 +100,13 @@ TEST_P(HostSessionTest, AProgramChosenRightBeforeABounceIsHeardFromItsFirstBlock
     const auto init = bounce({});
     ASSERT_EQ(first.left.size(), input.size());
     for (size_t i = 0; i < first.left.size(); ++i)
-        ASSERT_EQ(first.left[i], second.left[i])
-            << formatName(GetParam()) << ": sample " << i << " (" << static_cast<double>(i) / sampleRate << " s)";
+        ASSERT_EQ(first.left[i], second.left[i]) << formatName(GetParam()) << ": sample " << i << " ("
+                                                 << static_cast<double>(i) / sampleRate << " s)";
     EXPECT_EQ(first.right, second.right);
     // The phrase's first note starts at 0.1 s; the program changes it from there.
     const auto firstDifference = std::mismatch(first.left.begin(), first.left.end(), init.left.begin()).first;
-    EXPECT_LT(std::distance(first.left.begin(), firstDifference), static_cast<std::ptrdiff_t>(0.2 * sampleRate))
+    EXPECT_LT(std::distance(first.left.begin(), firstDifference),
+              static_cast<std::ptrdiff_t>(0.2 * sampleRate))
         << "the program was heard late or not at all";
 }
 

@@ -1,6 +1,6 @@
 #include "HostileFiles.h"
-#include "Presets.h"
 #include "RenderFixture.h"
+#include "state/Presets.h"
 #include "support/TempFolder.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "AudioFiles.h"
 #include "PluginProcessor.h"
-#include "PresetFile.h"
-#include "Presets.h"
 #include "RenderFixture.h"
 #include "ToolProcess.h"
+#include "state/PresetFile.h"
+#include "state/Presets.h"
 #include "support/Signals.h"
 #include "support/TempFolder.h"
 

@@ -8,17 +8,17 @@
 #include "WavOutput.h"
 
 #include "PluginProcessor.h"
-#include "PresetFile.h"
+#include "state/PresetFile.h"
 
 #include "DemoPhrase.h"
 
+#include <ProductIdentity.h>
 #include <cerrno>
 #include <climits>
 #include <filesystem>
 #include <iostream>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <ProductIdentity.h>
 
 namespace trillix::render
 {
@@ -47,9 +47,8 @@ void checkPresetFile(const juce::File& file)
 {
     const InputFile opened(file, "a preset file");
     if (!TOVAPresetFile::hasPresetExtension(file))
-        throw RenderError(quoted(file.getFullPathName()) + " is not a preset file; " +
-                          TOVAProduct::name + " preset files end in " + TOVAPresetFile::extension +
-                          ".");
+        throw RenderError(quoted(file.getFullPathName()) + " is not a preset file; " + TOVAProduct::name +
+                          " preset files end in " + TOVAPresetFile::extension + ".");
     succeedOrThrow(TOVAPresetFile::check(file));
 }
 

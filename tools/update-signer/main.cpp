@@ -8,7 +8,7 @@
 
 #include "KeyFiles.h"
 
-#include "DocumentReader.h"
+#include "state/DocumentReader.h"
 #include "update/Json.h"
 #include "update/Manifest.h"
 #include "update/Verdict.h"

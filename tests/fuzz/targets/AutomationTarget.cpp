@@ -1,8 +1,8 @@
 #include "AutomationTarget.h"
 
 #include "AllocationWatch.h"
-#include "Parameters.h"
 #include "PluginProcessor.h"
+#include "state/Parameters.h"
 
 #include <algorithm>
 #include <array>

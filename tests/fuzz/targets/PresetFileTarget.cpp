@@ -1,7 +1,7 @@
 #include "PresetFileTarget.h"
 
-#include "PresetFile.h"
 #include "ProcessorChecks.h"
+#include "state/PresetFile.h"
 
 namespace trillix::fuzz
 {

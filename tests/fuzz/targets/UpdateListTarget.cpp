@@ -1,6 +1,6 @@
 #include "UpdateListTarget.h"
 
-#include "DocumentReader.h"
+#include "state/DocumentReader.h"
 #include "update/AddressRules.h"
 #include "update/Verdict.h"
 

@@ -1,6 +1,6 @@
 #include "EditorFixture.h"
 
-#include "Presets.h"
+#include "state/Presets.h"
 #include "support/MessageLoop.h"
 
 namespace

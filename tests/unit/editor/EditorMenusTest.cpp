@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 
-#include "PresetFile.h"
-#include "Presets.h"
+#include "state/PresetFile.h"
+#include "state/Presets.h"
 
 namespace
 {

@@ -1,4 +1,4 @@
-#include "Presets.h"
+#include "state/Presets.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"
 

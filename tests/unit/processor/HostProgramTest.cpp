@@ -1,6 +1,6 @@
+#include "state/Presets.h"
 #include "support/MessageLoop.h"
 #include "support/ProcessorHarness.h"
-#include "Presets.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "DocumentReader.h"
+#include "state/DocumentReader.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

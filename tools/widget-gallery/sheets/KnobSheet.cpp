@@ -1,9 +1,9 @@
 // The editor's knobs: each size class at 0, 0.5 and 1 with the editor's texts, and every
 // interaction state.
 
-#include "Parameters.h"
 #include "framework/ContactSheet.h"
 #include "framework/SheetRegistry.h"
+#include "state/Parameters.h"
 #include "ui/tovakit/KitKnob.h"
 #include "ui/vaziv/Palette.h"
 

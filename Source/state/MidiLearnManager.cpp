@@ -1,4 +1,4 @@
-#include "MidiLearnManager.h"
+#include "state/MidiLearnManager.h"
 
 namespace
 {
@@ -26,8 +26,10 @@ bool readControlChange(const juce::MidiMessageMetadata& event, ControlChange& ch
 }
 } // namespace
 
-MidiLearnManager::MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree)
+MidiLearnManager::MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree,
+                                   const tova::MessageThread& messageThreadRecord)
     : tree(parameterTree)
+    , messageThread(messageThreadRecord)
 {
     for (auto& entry : learnTable)
         entry.store(nullptr);
@@ -80,6 +82,7 @@ void MidiLearnManager::queueValue(juce::RangedAudioParameter* parameter, float v
 
 void MidiLearnManager::applyPendingValues()
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     const auto ready = pendingFifo.read(pendingFifo.getNumReady());
     ready.forEach(
         [this](int index)
@@ -105,6 +108,7 @@ void MidiLearnManager::timerCallback()
 
 void MidiLearnManager::setState(State newState)
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     state = newState;
     audioState.store(newState, std::memory_order_release);
     if (onStateChange)
@@ -113,6 +117,7 @@ void MidiLearnManager::setState(State newState)
 
 void MidiLearnManager::startLearn()
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     captured.store(false, std::memory_order_release);
     pendingCC = -1;
     pendingChannel = -1;
@@ -121,6 +126,7 @@ void MidiLearnManager::startLearn()
 
 void MidiLearnManager::completeLearn(const juce::String& paramID)
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     if (state != State::Captured || pendingCC < 0 || paramID.isEmpty())
         return;
 
@@ -136,6 +142,7 @@ void MidiLearnManager::completeLearn(const juce::String& paramID)
 
 void MidiLearnManager::cancel()
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     captured.store(false, std::memory_order_release);
     setState(State::Idle);
 }
@@ -168,6 +175,7 @@ void MidiLearnManager::removeWhere(const std::function<bool(const Mapping&)>& ma
 
 void MidiLearnManager::removeMapping(const juce::String& paramID)
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     const juce::ScopedLock scope(treeLock);
     const auto before = mappings.size();
     removeWhere([&paramID](const Mapping& m) { return m.paramID == paramID; });
@@ -179,6 +187,7 @@ void MidiLearnManager::removeMapping(const juce::String& paramID)
 
 void MidiLearnManager::clearAllMappings()
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     const juce::ScopedLock scope(treeLock);
     mappings.clear();
     rebuildAtomicTable();

@@ -1,4 +1,4 @@
-#include "PresetFile.h"
+#include "state/PresetFile.h"
 #include "support/ProcessorHarness.h"
 #include "support/ScopedHome.h"
 #include "support/TempFolder.h"

@@ -1,6 +1,6 @@
-#include "Presets.h"
+#include "state/Presets.h"
 
-#include "Parameters.h"
+#include "state/Parameters.h"
 
 namespace TOVAPresets
 {
@@ -136,6 +136,7 @@ std::optional<float> plainValue(const Preset& preset, const juce::String& parame
 
 void apply(const Preset& preset, juce::AudioProcessorValueTreeState& tree)
 {
-    applyPlainValues(tree, [&preset](const juce::String& parameterID) { return plainValue(preset, parameterID); });
+    applyPlainValues(tree,
+                     [&preset](const juce::String& parameterID) { return plainValue(preset, parameterID); });
 }
 } // namespace TOVAPresets

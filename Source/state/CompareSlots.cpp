@@ -1,6 +1,6 @@
-#include "CompareSlots.h"
+#include "state/CompareSlots.h"
 
-#include "DocumentReader.h"
+#include "state/DocumentReader.h"
 
 namespace tova
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/MessageThread.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -48,7 +50,8 @@ public:
         UndoHistory& history;
     };
 
-    UndoHistory(juce::AudioProcessor& processor, int maximumDepth);
+    // Checkpoints, undo, redo and applying a snapshot belong to the message thread.
+    UndoHistory(juce::AudioProcessor& processor, int maximumDepth, const MessageThread& messageThread);
     ~UndoHistory() override;
 
     std::function<juce::String()> captureTag;
@@ -83,6 +86,7 @@ private:
     std::atomic<int> suspendCount{0};
     Stacks stacks;
     int depth;
+    const MessageThread& messageThread;
 
     JUCE_DECLARE_NON_COPYABLE(UndoHistory)
 };

@@ -1,4 +1,4 @@
-#include "DocumentReader.h"
+#include "state/DocumentReader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/MessageThread.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
@@ -37,7 +39,8 @@ public:
     static constexpr int timerHz = 60;
     static inline const juce::Identifier stateType{"MIDI_MAPPINGS"};
 
-    explicit MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree);
+    MidiLearnManager(juce::AudioProcessorValueTreeState& parameterTree,
+                     const tova::MessageThread& messageThread);
     ~MidiLearnManager() override;
 
     // Run on the message thread after every change of state; may be empty.
@@ -83,6 +86,7 @@ private:
     void removeWhere(const std::function<bool(const Mapping&)>& matches);
 
     juce::AudioProcessorValueTreeState& tree;
+    const tova::MessageThread& messageThread;
     mutable juce::CriticalSection treeLock;
     std::vector<Mapping> mappings;
     std::array<std::atomic<juce::RangedAudioParameter*>, numChannels * numControllers> learnTable{};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "UndoHistory.h"
+#include "state/UndoHistory.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

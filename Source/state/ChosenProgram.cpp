@@ -1,6 +1,6 @@
-#include "ChosenProgram.h"
+#include "state/ChosenProgram.h"
 
-#include "Presets.h"
+#include "state/Presets.h"
 
 namespace tova
 {
@@ -29,7 +29,8 @@ ChosenProgram::ChosenProgram(const juce::AudioProcessorValueTreeState& tree)
                 continue;
             const auto& parameter = *tree.getParameter(TOVAParams::allIds[i]);
             const auto plain = TOVAPresets::plainValue(preset, parameter.paramID);
-            values[i] = heldValue(parameter, plain ? parameter.convertTo0to1(*plain) : parameter.getDefaultValue());
+            values[i] =
+                heldValue(parameter, plain ? parameter.convertTo0to1(*plain) : parameter.getDefaultValue());
         }
         programs.push_back(values);
     }

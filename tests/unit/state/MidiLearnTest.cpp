@@ -1,4 +1,4 @@
-#include "MidiLearnManager.h"
+#include "state/MidiLearnManager.h"
 #include "support/Chunks.h"
 #include "support/ProcessorHarness.h"
 

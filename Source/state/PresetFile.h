@@ -5,8 +5,6 @@
 
 #include <memory>
 
-class TOVAProcessor;
-
 // User preset files: where they live, how they are named, saving, checking and loading. Every
 // failure comes back as one finished sentence that the editor shows to the user unchanged.
 namespace TOVAPresetFile
@@ -21,6 +19,17 @@ struct Outcome
     juce::File file;      // the file worked on; for a save, after the extension was fixed
 };
 
+// What saving and loading need of the processor: its settings as a document to save, and
+// applying a loaded one under the file's name.
+class Holder
+{
+public:
+    virtual ~Holder() = default;
+    virtual std::unique_ptr<juce::XmlElement> userPresetXml() = 0;
+    virtual bool loadUserPresetState(const juce::XmlElement& xml, const juce::String& name) = 0;
+    virtual void setUserPresetName(const juce::String& name) = 0;
+};
+
 // Documents / maker / product key / "Presets"; not created.
 juce::File defaultFolder();
 // The same folder, created with its parents when missing (a failure is ignored here).
@@ -30,8 +39,8 @@ bool hasPresetExtension(const juce::File& file);
 juce::File withExtension(const juce::File& file);
 juce::String suggestedFileName(const juce::String& presetName);
 
-Outcome save(TOVAProcessor& processor, const juce::File& file);
+Outcome save(Holder& processor, const juce::File& file);
 // On success the parsed document is handed over through `document` when one is given.
 Outcome check(const juce::File& file, std::unique_ptr<juce::XmlElement>* document = nullptr);
-Outcome load(TOVAProcessor& processor, const juce::File& file);
+Outcome load(Holder& processor, const juce::File& file);
 } // namespace TOVAPresetFile

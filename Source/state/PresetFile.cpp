@@ -1,14 +1,13 @@
-#include "PresetFile.h"
+#include "state/PresetFile.h"
 
-#include "DocumentReader.h"
-#include "PluginProcessor.h"
+#include "state/DocumentReader.h"
 #include <ProductIdentity.h>
 
 namespace TOVAPresetFile
 {
 namespace
 {
-const juce::String productId{TOVAProcessor::stateType};
+const juce::String productId{TOVAProduct::key};
 const juce::String productName{TOVAProduct::name};
 const juce::String numberCharacters{"0123456789.-+eE"};
 
@@ -125,7 +124,7 @@ juce::String suggestedFileName(const juce::String& presetName)
     return legal.isNotEmpty() ? legal : juce::String("My preset");
 }
 
-Outcome save(TOVAProcessor& processor, const juce::File& requested)
+Outcome save(Holder& processor, const juce::File& requested)
 {
     const auto file = withExtension(requested);
     if (file == juce::File())
@@ -188,7 +187,7 @@ Outcome check(const juce::File& file, std::unique_ptr<juce::XmlElement>* documen
     return {true, {}, file};
 }
 
-Outcome load(TOVAProcessor& processor, const juce::File& file)
+Outcome load(Holder& processor, const juce::File& file)
 {
     std::unique_ptr<juce::XmlElement> document;
     auto outcome = check(file, &document);

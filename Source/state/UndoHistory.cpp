@@ -1,4 +1,4 @@
-#include "UndoHistory.h"
+#include "state/UndoHistory.h"
 
 namespace tova
 {
@@ -25,9 +25,11 @@ UndoHistory::ScopedSuspend::~ScopedSuspend()
     --history.suspendCount;
 }
 
-UndoHistory::UndoHistory(juce::AudioProcessor& processor, int maximumDepth)
+UndoHistory::UndoHistory(juce::AudioProcessor& processor, int maximumDepth,
+                         const MessageThread& messageThreadRecord)
     : parameters(processor.getParameters())
     , depth(maximumDepth)
+    , messageThread(messageThreadRecord)
 {
     for (auto* parameter : parameters)
         parameter->addListener(this);
@@ -52,6 +54,7 @@ Snapshot UndoHistory::capture() const
 
 void UndoHistory::apply(const Snapshot& snapshot)
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     const juce::ScopedValueSetter<bool> markApplying(applying, true);
 
     const auto count = std::min(snapshot.values.size(), static_cast<size_t>(parameters.size()));
@@ -80,6 +83,7 @@ void UndoHistory::pushUndoStep(Stacks& target, Snapshot step) const
 
 void UndoHistory::checkpoint()
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     dropStaleFuture();
     auto now = capture();
     if (stacks.undoStack.empty() || stacks.undoStack.back() != now)
@@ -104,6 +108,7 @@ int UndoHistory::firstDifferentFromNow() const
 
 void UndoHistory::undo()
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     dropStaleFuture();
     auto now = capture();
 
@@ -121,6 +126,7 @@ void UndoHistory::undo()
 
 void UndoHistory::redo()
 {
+    TOVA_MESSAGE_THREAD_ONLY(messageThread);
     dropStaleFuture();
     if (stacks.redoStack.empty())
         return;

@@ -1,13 +1,13 @@
 // Paint cost of the editor's widgets at display scales 1 and 2: a first paint (which builds any
 // cached image) against a repaint, and what one meter update costs.
 
+#include "ui/base/Palette.h"
 #include "ui/tovakit/FootKey.h"
 #include "ui/tovakit/KitKnob.h"
 #include "ui/tovakit/SelectKey.h"
 #include "ui/vaziv/DarkKey.h"
 #include "ui/vaziv/EngageKey.h"
 #include "ui/vaziv/LedMeter.h"
-#include "ui/vaziv/Palette.h"
 #include "ui/vaziv/PresetField.h"
 
 #include <benchmark/benchmark.h>

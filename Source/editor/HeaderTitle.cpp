@@ -1,6 +1,6 @@
 #include "editor/HeaderTitle.h"
 
-#include "ui/vaziv/Palette.h"
+#include "ui/base/Palette.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 
 #include "editor/HeaderTitle.h"
 #include "editor/WindowSize.h"
-#include "ui/vaziv/Palette.h"
+#include "ui/base/Palette.h"
 
 namespace
 {

@@ -4,8 +4,8 @@
 // every state is exercised. The golden images of the card are the widget gallery's sheet.
 
 #include "UpdateFlowFixture.h"
+#include "ui/base/Palette.h"
 #include "ui/vaziv/LookAndFeel.h"
-#include "ui/vaziv/Palette.h"
 
 namespace fennick::update
 {

@@ -8,8 +8,8 @@
 
 #include "notices/NoticesOverlay.h"
 #include "sheets/SceneStage.h"
+#include "ui/base/Palette.h"
 #include "ui/vaziv/LookAndFeel.h"
-#include "ui/vaziv/Palette.h"
 
 #include <iostream>
 

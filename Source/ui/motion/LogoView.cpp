@@ -1,8 +1,8 @@
 #include "ui/motion/LogoView.h"
 
+#include "ui/base/Palette.h"
 #include "ui/motion/LogoArtwork.h"
 #include "ui/scene/DisplayScale.h"
-#include "ui/vaziv/Palette.h"
 
 #include <cmath>
 

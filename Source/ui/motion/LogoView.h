@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ui/base/Fonts.h"
+#include "ui/base/Layout.h"
 #include "ui/motion/FrameCache.h"
 #include "ui/scene/SceneArt.h"
-#include "ui/vaziv/Fonts.h"
-#include "ui/vaziv/Layout.h"
 
 namespace motion
 {

@@ -1,7 +1,15 @@
 #pragma once
 
+#include "ui/base/Fonts.h"
+#include "ui/base/Layout.h"
+
 namespace sparkkit
 {
+// The kit draws with the basics every kit shares: the DM Sans pair and the laid-out texts.
+using KitFonts = vaziv::Fonts;
+using TextItem = vaziv::TextItem;
+using Layout = vaziv::Layout;
+
 // The surface style of a kit widget. The product draws every knob and key in Pearl; the value is
 // still passed to every kit constructor so a widget's look is chosen in one place.
 enum class Finish

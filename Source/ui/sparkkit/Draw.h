@@ -1,8 +1,7 @@
 #pragma once
 
+#include "ui/base/Icon.h"
 #include "ui/sparkkit/Basics.h"
-#include "ui/sparkkit/KitFonts.h"
-#include "ui/vaziv/Icon.h"
 
 #include <juce_graphics/juce_graphics.h>
 

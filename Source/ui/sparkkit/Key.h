@@ -1,8 +1,8 @@
 #pragma once
 
+#include "ui/base/MenuButton.h"
+#include "ui/sparkkit/Basics.h"
 #include "ui/sparkkit/Draw.h"
-#include "ui/sparkkit/KitFonts.h"
-#include "ui/vaziv/MenuButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

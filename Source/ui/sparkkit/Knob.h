@@ -1,10 +1,9 @@
 #pragma once
 
+#include "ui/base/MenuPress.h"
 #include "ui/sparkkit/Basics.h"
-#include "ui/sparkkit/KitFonts.h"
 #include "ui/sparkkit/KnobLayout.h"
 #include "ui/sparkkit/KnobPainter.h"
-#include "ui/vaziv/MenuPress.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,8 +1,6 @@
 #pragma once
 
 #include "ui/sparkkit/Basics.h"
-#include "ui/sparkkit/KitFonts.h"
-#include "ui/sparkkit/Layout.h"
 
 namespace sparkkit
 {

@@ -1,6 +1,6 @@
 #include "ui/tovakit/KitKnob.h"
 
-#include "ui/vaziv/Palette.h"
+#include "ui/base/Palette.h"
 
 #include <cmath>
 

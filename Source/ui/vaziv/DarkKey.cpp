@@ -1,6 +1,6 @@
 #include "ui/vaziv/DarkKey.h"
 
-#include "ui/vaziv/Palette.h"
+#include "ui/base/Palette.h"
 
 namespace vaziv
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/vaziv/Fonts.h"
-#include "ui/vaziv/Icon.h"
-#include "ui/vaziv/Layout.h"
+#include "ui/base/Fonts.h"
+#include "ui/base/Icon.h"
+#include "ui/base/Layout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,7 +1,7 @@
 #include "ui/vaziv/EngageKey.h"
 
-#include "ui/vaziv/Icon.h"
-#include "ui/vaziv/Palette.h"
+#include "ui/base/Icon.h"
+#include "ui/base/Palette.h"
 
 namespace vaziv
 {

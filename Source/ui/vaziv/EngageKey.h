@@ -1,8 +1,8 @@
 #pragma once
 
-#include "ui/vaziv/Fonts.h"
-#include "ui/vaziv/Layout.h"
-#include "ui/vaziv/MenuButton.h"
+#include "ui/base/Fonts.h"
+#include "ui/base/Layout.h"
+#include "ui/base/MenuButton.h"
 
 namespace vaziv
 {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "ui/vaziv/Fonts.h"
-#include "ui/vaziv/Layout.h"
+#include "ui/base/Fonts.h"
+#include "ui/base/Layout.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/vaziv/Fonts.h"
+#include "ui/base/Fonts.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

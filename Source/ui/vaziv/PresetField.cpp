@@ -1,6 +1,6 @@
 #include "ui/vaziv/PresetField.h"
 
-#include "ui/vaziv/Palette.h"
+#include "ui/base/Palette.h"
 
 namespace vaziv
 {

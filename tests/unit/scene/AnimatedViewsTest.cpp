@@ -1,6 +1,6 @@
+#include "ui/base/Palette.h"
 #include "ui/motion/LogoView.h"
 #include "ui/motion/SpriteView.h"
-#include "ui/vaziv/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "ui/vaziv/Fonts.h"
-#include "ui/sparkkit/KitFonts.h"
-#include "ui/vaziv/Palette.h"
+#include "ui/base/Fonts.h"
+#include "ui/base/Palette.h"
+#include "ui/sparkkit/Basics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "UiEvents.h"
 
+#include "ui/base/Palette.h"
 #include "ui/vaziv/DarkKey.h"
 #include "ui/vaziv/EngageKey.h"
-#include "ui/vaziv/Palette.h"
 #include "ui/vaziv/PresetField.h"
 
 #include <gtest/gtest.h>

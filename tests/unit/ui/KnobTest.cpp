@@ -2,8 +2,8 @@
 
 #include "PluginProcessor.h"
 #include "state/Parameters.h"
+#include "ui/base/Palette.h"
 #include "ui/tovakit/KitKnob.h"
-#include "ui/vaziv/Palette.h"
 
 #include <gtest/gtest.h>
 
@@ -347,22 +347,22 @@ TEST(KnobLayout, SplitsTheValueIntoNumberAndUnit)
     };
 
     const auto withUnit = layoutOf("50 %");
-    ASSERT_EQ(withUnit.items.size(), 3u);
-    EXPECT_EQ(withUnit.items[0].text, "CHIP");
-    EXPECT_EQ(withUnit.items[1].text, "50");
-    EXPECT_EQ(withUnit.items[2].text, "%");
+    ASSERT_EQ(withUnit.texts.size(), 3u);
+    EXPECT_EQ(withUnit.texts[0].text, "CHIP");
+    EXPECT_EQ(withUnit.texts[1].text, "50");
+    EXPECT_EQ(withUnit.texts[2].text, "%");
     const float size = 0.4f * rb; // the Large value font factor
-    EXPECT_FLOAT_EQ(withUnit.items[1].font.getHeight(), size);
-    EXPECT_FLOAT_EQ(withUnit.items[1].area.getY(), c.y - 0.75f * size);
-    EXPECT_FLOAT_EQ(withUnit.items[2].area.getY(), c.y + 0.45f * size);
+    EXPECT_FLOAT_EQ(withUnit.texts[1].font.getHeight(), size);
+    EXPECT_FLOAT_EQ(withUnit.texts[1].area.getY(), c.y - 0.75f * size);
+    EXPECT_FLOAT_EQ(withUnit.texts[2].area.getY(), c.y + 0.45f * size);
 
     const auto bare = layoutOf("OFF");
-    ASSERT_EQ(bare.items.size(), 2u);
-    EXPECT_FLOAT_EQ(bare.items[1].area.getY(), c.y - 0.6f * size);
+    ASSERT_EQ(bare.texts.size(), 2u);
+    EXPECT_FLOAT_EQ(bare.texts[1].area.getY(), c.y - 0.6f * size);
 
     // A very long number shrinks, but never below 55 % of its size.
     const auto huge = layoutOf("12345678901234567890 %");
-    EXPECT_FLOAT_EQ(huge.items[1].font.getHeight(), 0.55f * size);
+    EXPECT_FLOAT_EQ(huge.texts[1].font.getHeight(), 0.55f * size);
 }
 
 TEST(KnobLayout, PressedAndDisabledColours)
@@ -381,15 +381,15 @@ TEST(KnobLayout, PressedAndDisabledColours)
     sparkkit::State down;
     down.down = true;
     const auto pressed = layoutIn(down);
-    EXPECT_EQ(pressed.items[1].colour, accent.darker(0.45f));
-    EXPECT_EQ(pressed.items[3].text, "-12 DB");
+    EXPECT_EQ(pressed.texts[1].colour, accent.darker(0.45f));
+    EXPECT_EQ(pressed.texts[3].text, "-12 DB");
 
     sparkkit::State disabled;
     disabled.disabled = true;
     // Label, number and unit turn to the disabled ink; the caption stays dim.
     const auto greyed = layoutIn(disabled);
     for (size_t i = 0; i < 3; ++i)
-        EXPECT_EQ(greyed.items[i].colour.withAlpha(1.0f), juce::Colour(0xFF6C6E76u)) << greyed.items[i].text;
+        EXPECT_EQ(greyed.texts[i].colour.withAlpha(1.0f), juce::Colour(0xFF6C6E76u)) << greyed.texts[i].text;
 }
 
 TEST(KitKnob, SmallKnobShowsNameAboveAndValueBelow)
@@ -397,14 +397,14 @@ TEST(KitKnob, SmallKnobShowsNameAboveAndValueBelow)
     auto knob = makeKnob(KnobSize::Small, 22.0f, 0.5);
     knob->valueText = [](double v) { return juce::String(juce::roundToInt(v * 100)) + " %"; };
     const auto layout = knob->kitLayout();
-    ASSERT_EQ(layout.items.size(), 2u);
+    ASSERT_EQ(layout.texts.size(), 2u);
     const auto c = knob->getCentre();
-    EXPECT_EQ(layout.items[0].text, "CHIP");
-    EXPECT_EQ(layout.items[0].area, juce::Rectangle<float>(c.x - 40.0f, c.y - 11.0f - 15.0f, 80.0f, 14.0f));
-    EXPECT_EQ(layout.items[0].colour, vaziv::Palette::get().text);
-    EXPECT_EQ(layout.items[1].text, "50 %");
-    EXPECT_EQ(layout.items[1].area, juce::Rectangle<float>(c.x - 40.0f, c.y + 11.0f + 3.0f, 80.0f, 13.0f));
+    EXPECT_EQ(layout.texts[0].text, "CHIP");
+    EXPECT_EQ(layout.texts[0].area, juce::Rectangle<float>(c.x - 40.0f, c.y - 11.0f - 15.0f, 80.0f, 14.0f));
+    EXPECT_EQ(layout.texts[0].colour, vaziv::Palette::get().text);
+    EXPECT_EQ(layout.texts[1].text, "50 %");
+    EXPECT_EQ(layout.texts[1].area, juce::Rectangle<float>(c.x - 40.0f, c.y + 11.0f + 3.0f, 80.0f, 13.0f));
     knob->setEnabled(false);
-    EXPECT_EQ(knob->kitLayout().items[0].colour, vaziv::Palette::get().textDim);
+    EXPECT_EQ(knob->kitLayout().texts[0].colour, vaziv::Palette::get().textDim);
 }
 } // namespace

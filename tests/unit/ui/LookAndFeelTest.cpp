@@ -1,5 +1,5 @@
 #include "ui/vaziv/LookAndFeel.h"
-#include "ui/vaziv/Palette.h"
+#include "ui/base/Palette.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "framework/ContactSheet.h"
 
-#include "ui/vaziv/Fonts.h"
-#include "ui/vaziv/Palette.h"
+#include "ui/base/Fonts.h"
+#include "ui/base/Palette.h"
 
 namespace gallery
 {

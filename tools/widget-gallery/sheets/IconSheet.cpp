@@ -2,8 +2,8 @@
 
 #include "framework/ContactSheet.h"
 #include "framework/SheetRegistry.h"
-#include "ui/vaziv/Icon.h"
-#include "ui/vaziv/Palette.h"
+#include "ui/base/Icon.h"
+#include "ui/base/Palette.h"
 
 namespace
 {

@@ -3,9 +3,9 @@
 
 #include "framework/ContactSheet.h"
 #include "framework/SheetRegistry.h"
+#include "ui/base/Palette.h"
 #include "ui/tovakit/FootKey.h"
 #include "ui/tovakit/SelectKey.h"
-#include "ui/vaziv/Palette.h"
 
 #include <memory>
 

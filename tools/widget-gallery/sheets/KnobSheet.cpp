@@ -4,8 +4,8 @@
 #include "framework/ContactSheet.h"
 #include "framework/SheetRegistry.h"
 #include "state/Parameters.h"
+#include "ui/base/Palette.h"
 #include "ui/tovakit/KitKnob.h"
-#include "ui/vaziv/Palette.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 
 #include "framework/ContactSheet.h"
 #include "framework/SheetRegistry.h"
+#include "ui/base/Palette.h"
 #include "ui/vaziv/LookAndFeel.h"
-#include "ui/vaziv/Palette.h"
 
 #include <memory>
 

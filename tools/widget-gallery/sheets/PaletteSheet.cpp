@@ -2,9 +2,9 @@
 
 #include "framework/ContactSheet.h"
 #include "framework/SheetRegistry.h"
+#include "ui/base/Fonts.h"
+#include "ui/base/Palette.h"
 #include "ui/sparkkit/Inks.h"
-#include "ui/vaziv/Fonts.h"
-#include "ui/vaziv/Palette.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "sheets/SceneStage.h"
 
-#include "ui/vaziv/Palette.h"
+#include "ui/base/Palette.h"
 
 const SceneStage::Levels SceneStage::rest{"rest", 0, 0, 0};
 const SceneStage::Levels SceneStage::mid{"mid", 4, 6, 6};

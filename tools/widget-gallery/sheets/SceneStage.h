@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ui/base/Fonts.h"
 #include "ui/motion/LogoView.h"
 #include "ui/motion/SpriteView.h"
 #include "ui/scene/SceneArt.h"
-#include "ui/vaziv/Fonts.h"
 
 // The editor's background stacked as the editor stacks it, without its controls: the scene with
 // the three shades under the knobs, the header and footer bands, the logo and the two light

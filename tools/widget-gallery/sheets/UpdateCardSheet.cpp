@@ -4,8 +4,8 @@
 
 #include "framework/ContactSheet.h"
 #include "framework/SheetRegistry.h"
+#include "ui/base/Palette.h"
 #include "ui/vaziv/LookAndFeel.h"
-#include "ui/vaziv/Palette.h"
 #include "update/UpdateOverlay.h"
 
 #include <memory>

@@ -1,4 +1,4 @@
-#include "ui/vaziv/Fonts.h"
+#include "ui/base/Fonts.h"
 
 #include "TrillixFonts.h"
 

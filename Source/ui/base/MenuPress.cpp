@@ -1,4 +1,4 @@
-#include "ui/vaziv/MenuPress.h"
+#include "ui/base/MenuPress.h"
 
 namespace vaziv
 {

@@ -1,4 +1,4 @@
-#include "ui/vaziv/MenuButton.h"
+#include "ui/base/MenuButton.h"
 
 namespace vaziv
 {

@@ -13,7 +13,7 @@ juce::Font fontFrom(const juce::Typeface::Ptr& typeface, bool bold, float height
 // "DMSans-Bold.ttf"), or an empty handle when no such resource exists or it cannot be read.
 juce::Typeface::Ptr embeddedTypeface(const char* fileName);
 
-// The editor's font pair: DM Sans Regular and Bold.
+// The font pair of every kit: DM Sans Regular and Bold (sparkkit calls it KitFonts).
 struct Fonts
 {
     juce::Typeface::Ptr regular;

@@ -1,4 +1,4 @@
-#include "ui/vaziv/Palette.h"
+#include "ui/base/Palette.h"
 
 namespace vaziv
 {

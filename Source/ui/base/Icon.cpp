@@ -1,4 +1,4 @@
-#include "ui/vaziv/Icon.h"
+#include "ui/base/Icon.h"
 
 #include <initializer_list>
 

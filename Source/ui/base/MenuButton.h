@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/vaziv/MenuPress.h"
+#include "ui/base/MenuPress.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

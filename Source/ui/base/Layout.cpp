@@ -1,8 +1,8 @@
-#include "ui/sparkkit/Layout.h"
+#include "ui/base/Layout.h"
 
-namespace sparkkit
+namespace vaziv
 {
-void TextItem::draw(juce::Graphics& g) const
+void TextItem::draw(juce::Graphics& g, juce::Colour inColour) const
 {
     g.setFont(font);
     if (halo)
@@ -12,19 +12,19 @@ void TextItem::draw(juce::Graphics& g) const
              {juce::Point<float>(0.0f, 1.0f), {1.0f, 0.0f}, {-1.0f, 0.0f}, {0.0f, -1.0f}, {0.0f, 1.6f}})
             g.drawText(text, area + offset, justification, false);
     }
-    g.setColour(colour);
+    g.setColour(inColour);
     g.drawText(text, area, justification, false);
 }
 
 void Layout::draw(juce::Graphics& g) const
 {
-    for (const auto& item : items)
+    for (const auto& item : texts)
         item.draw(g);
 }
 
 void Layout::add(TextItem item)
 {
     if (item.text.isNotEmpty())
-        items.push_back(std::move(item));
+        texts.push_back(std::move(item));
 }
-} // namespace sparkkit
+} // namespace vaziv

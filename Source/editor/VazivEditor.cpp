@@ -3,14 +3,10 @@
 #include "editor/HeaderTitle.h"
 #include "editor/WindowSize.h"
 #include "ui/base/Palette.h"
+#include "ui/scene/EditorLayout.h"
 
 namespace
 {
-juce::String tip(const juce::String& title, const juce::String& body = {})
-{
-    return body.isEmpty() ? title : title + "\n" + body;
-}
-
 juce::Colour accent()
 {
     return vaziv::Palette::get().accent;
@@ -40,12 +36,12 @@ void VazivEditor::Content::paint(juce::Graphics& g)
     editor.sceneArt.draw(g, {0.0f, 0.0f});
 
     g.setColour(palette.background);
-    g.fillRect(0, 0, designWidth, 40);
-    g.fillRect(0, 544, designWidth, 56);
+    g.fillRect(editorlayout::headerBand.bounds());
+    g.fillRect(editorlayout::footerBand.bounds());
 
     g.setColour(juce::Colours::white.withAlpha(0.16f));
-    g.fillRect(346, 554, 1, 36);
-    g.fillRect(786, 554, 1, 36);
+    g.fillRect(editorlayout::leftDivider.bounds());
+    g.fillRect(editorlayout::rightDivider.bounds());
 
     const auto title = layout();
     if (editor.wordmark.isValid() && !title.shapes.empty())
@@ -84,10 +80,10 @@ VazivEditor::VazivEditor(TOVAProcessor& p)
     , wordmark(SceneArt::image("fennick-wordmark-white.png"))
     , lookAndFeel(vaziv::Fonts(fonts))
     , logo(sceneArt, fonts, "8-BIT EFFECT")
-    , glow(sceneArt, [this]() -> SceneArt::Scaled& { return sceneArt.glow; },
-           {330.0f, 150.0f, 300.0f, 110.0f})
-    , slotLight(sceneArt, [this]() -> SceneArt::Scaled& { return sceneArt.slot; },
-                {396.0f, 262.0f, 200.0f, 66.0f})
+    , glow(
+          sceneArt, [this]() -> SceneArt::Scaled& { return sceneArt.glow; }, editorlayout::glow.area())
+    , slotLight(
+          sceneArt, [this]() -> SceneArt::Scaled& { return sceneArt.slot; }, editorlayout::slotLight.area())
     , menuKey(fonts, "Menu", vaziv::Icon::Menu, {})
     , saveKey(fonts, "Save", vaziv::Icon::Save, {})
     , previousKey(fonts, "Previous preset", vaziv::Icon::Previous, {})
@@ -114,23 +110,15 @@ VazivEditor::VazivEditor(TOVAProcessor& p)
     addAndMakeVisible(content);
     content.setBounds(designBounds());
     content.addAndMakeVisible(logo);
-    logo.setBounds(280, 44, 400, 104);
+    logo.setBounds(editorlayout::logo.bounds());
     content.addAndMakeVisible(glow);
     content.addAndMakeVisible(slotLight);
 
-    makeKnob(chipKnob, sparkkit::KnobSize::Large, "Chip", 150.0f, {168.0f, 318.0f},
-             tip("CHIP", "Blends your sound into a square-wave chip voice that plays the melody it hears and "
-                         "follows your loudness, with your S and T sounds on top. 0 % is your sound crushed, "
-                         "100 % the chip voice alone."));
-    makeKnob(crunchKnob, sparkkit::KnobSize::Large, "Crunch", 150.0f, {792.0f, 318.0f},
-             tip("CRUNCH",
-                 "Fewer bits and a lower sample rate together, from 12 bit / 32 kHz to 4 bit / 8 kHz. "
-                 "50 % is the era TYPE picks."));
-    makeKnob(echoKnob, sparkkit::KnobSize::Medium, "Echo", 64.0f, {480.0f, 470.0f},
-             tip("ECHO", "A short, crunchy console echo, dotted eighths at the song's tempo: more level and "
-                         "more repeats as it turns. 0 to 100 %."));
-    makeKnob(mixKnob, sparkkit::KnobSize::Small, "Mix", 22.0f, {178.0f, 572.0f},
-             tip("MIX", "The effect against your dry sound. 0 to 100 %."));
+    makeKnob(chipKnob, sparkkit::KnobSize::Large, "Chip", editorlayout::chipKnob, editorlayout::chipWords);
+    makeKnob(crunchKnob, sparkkit::KnobSize::Large, "Crunch", editorlayout::crunchKnob,
+             editorlayout::crunchWords);
+    makeKnob(echoKnob, sparkkit::KnobSize::Medium, "Echo", editorlayout::echoKnob, editorlayout::echoWords);
+    makeKnob(mixKnob, sparkkit::KnobSize::Small, "Mix", editorlayout::mixKnob, editorlayout::mixWords);
     chipKnob.knob->texts.minLabel = "SOURCE";
     chipKnob.knob->texts.maxLabel = "CHIP";
     crunchKnob.knob->texts.minLabel = "12 BIT";
@@ -155,30 +143,26 @@ VazivEditor::VazivEditor(TOVAProcessor& p)
         };
         key->onMenu = [this, id] { showLearnMenu(id); };
     }
-    octaveKey.setBounds(124, 466, 88, 40);
-    typeKey.setBounds(736, 466, 112, 40);
-    octaveKey.setTooltip(tip("OCTAVE", "The chip voice an octave down, as heard, or an octave up."));
-    typeKey.setTooltip(tip("TYPE", "The era: HANDHELD (4 bit, 16 kHz, a tiny speaker), HOME 8-BIT (5 bit, "
-                                   "11 kHz) or 16-BIT ERA (8 bit, 32 kHz, a warmer echo)."));
+    octaveKey.setBounds(editorlayout::octaveKey.bounds());
+    typeKey.setBounds(editorlayout::typeKey.bounds());
+    octaveKey.setTooltip(editorlayout::octaveWords.text());
+    typeKey.setTooltip(editorlayout::typeWords.text());
 
-    addHeaderKey(menuKey, {240, 6, 28, 28},
-                 tip("MENU", "Presets, reset to default, save and load preset files, check for updates."));
-    addHeaderKey(saveKey, {272, 6, 28, 28}, tip("SAVE", "Save these settings as a preset file."));
-    addHeaderKey(previousKey, {524, 6, 28, 28}, tip("PREVIOUS PRESET"));
-    addHeaderKey(nextKey, {556, 6, 28, 28}, tip("NEXT PRESET"));
-    addHeaderKey(aKey, {684, 6, 28, 28}, tip("A", "Edit settings A."));
-    addHeaderKey(bKey, {716, 6, 28, 28}, tip("B", "Edit settings B."));
-    addHeaderKey(copyKey, {748, 6, 44, 28},
-                 tip("A>B", "On A: copy A to B. On B: copy A over these settings."));
-    addHeaderKey(undoKey, {804, 6, 28, 28}, tip("UNDO", "Ctrl+Z"));
-    addHeaderKey(redoKey, {836, 6, 28, 28}, tip("REDO", "Ctrl+Shift+Z or Ctrl+Y"));
-    addHeaderKey(settingsKey, {876, 6, 28, 28},
-                 tip("SETTINGS", "Window size, MIDI mappings, third-party notices and the version."));
-    addHeaderKey(helpKey, {908, 6, 28, 28}, tip("HELP", "Opens the manual."));
+    addHeaderKey(menuKey, editorlayout::menuKey, editorlayout::menuWords);
+    addHeaderKey(saveKey, editorlayout::saveKey, editorlayout::saveWords);
+    addHeaderKey(previousKey, editorlayout::previousKey, editorlayout::previousWords);
+    addHeaderKey(nextKey, editorlayout::nextKey, editorlayout::nextWords);
+    addHeaderKey(aKey, editorlayout::aKey, editorlayout::aWords);
+    addHeaderKey(bKey, editorlayout::bKey, editorlayout::bWords);
+    addHeaderKey(copyKey, editorlayout::copyKey, editorlayout::copyWords);
+    addHeaderKey(undoKey, editorlayout::undoKey, editorlayout::undoWords);
+    addHeaderKey(redoKey, editorlayout::redoKey, editorlayout::redoWords);
+    addHeaderKey(settingsKey, editorlayout::settingsKey, editorlayout::settingsWords);
+    addHeaderKey(helpKey, editorlayout::helpKey, editorlayout::helpWords);
     content.addAndMakeVisible(presetField);
-    presetField.setBounds(304, 6, 216, 28);
+    presetField.setBounds(editorlayout::presetField.bounds());
     presetField.onClick = [this] { showPresetMenu(false, presetField); };
-    presetField.setTooltip(tip("PRESET", "The preset these settings came from. Click for the list."));
+    presetField.setTooltip(editorlayout::presetWords.text());
 
     for (auto* meter : {&inputMeter, &outputMeter})
     {
@@ -186,21 +170,18 @@ VazivEditor::VazivEditor(TOVAProcessor& p)
         meter->setOpaque(true);
         content.addAndMakeVisible(*meter);
     }
-    inputMeter.setBounds(24, 544, 120, 56);
-    outputMeter.setBounds(212, 544, 120, 56);
+    inputMeter.setBounds(editorlayout::inputMeter.bounds());
+    outputMeter.setBounds(editorlayout::outputMeter.bounds());
 
     content.addAndMakeVisible(engageKey);
-    engageKey.setBounds(800, 552, 136, 40);
-    engageKey.setTooltip(tip("ENGAGE", "The effect on or off (the host's bypass)."));
+    engageKey.setBounds(editorlayout::engageKey.bounds());
+    engageKey.setTooltip(editorlayout::engageWords.text());
     engageKey.onClick = [this] { toggleEngage(); };
     engageKey.onMenu = [this] { showLearnMenu(TOVAParams::bypass); };
 
     content.addAndMakeVisible(liveKey);
-    liveKey.setBounds(360, 558, 76, 28);
-    liveKey.setTooltip(tip("LIVE",
-                           "For singing or playing through it while you record: no delay, with the chip "
-                           "voice starting a little late after each pause. Off for mixing: 60 ms of "
-                           "delay, which your host makes up, and the chip voice lands on the beat."));
+    liveKey.setBounds(editorlayout::liveKey.bounds());
+    liveKey.setTooltip(editorlayout::liveWords.text());
     liveKey.onClick = [this] { toggleParam(TOVAParams::live); };
     liveKey.onMenu = [this] { showLearnMenu(TOVAParams::live); };
 
@@ -225,7 +206,7 @@ VazivEditor::VazivEditor(TOVAProcessor& p)
     noticesOverlay.setInterceptsMouseClicks(true, true);
     addChildComponent(noticesOverlay);
 
-    sceneArt.shades = {{168.0f, 332.0f, 150.0f}, {792.0f, 332.0f, 150.0f}, {480.0f, 470.0f, 90.0f}};
+    sceneArt.shades = SceneArt::editorShades();
     refreshKeys();
 
     const float scale = windowsize::load(TOVAProduct::key);
@@ -254,13 +235,13 @@ VazivEditor::~VazivEditor()
     setLookAndFeel(nullptr);
 }
 
-void VazivEditor::makeKnob(KnobSlot& slot, sparkkit::KnobSize size, const juce::String& name, float diameter,
-                           juce::Point<float> centre, const juce::String& tooltip)
+void VazivEditor::makeKnob(KnobSlot& slot, sparkkit::KnobSize size, const juce::String& name,
+                           const editorlayout::Box& box, const editorlayout::Words& words)
 {
     slot.knob = std::make_unique<tovakit::KitKnob>(kitFonts, sparkkit::Finish::Pearl, size, name, accent(),
-                                                   centre, diameter);
+                                                   box.centre(), box.width);
     auto& knob = *slot.knob;
-    knob.setTooltip(tooltip);
+    knob.setTooltip(words.text());
     knob.joinWheelStep = [this](const std::function<void()>& step)
     {
         const tova::UndoHistory::ScopedSuspend suspend(undoHistory);
@@ -278,11 +259,12 @@ void VazivEditor::makeKnob(KnobSlot& slot, sparkkit::KnobSize size, const juce::
     content.addAndMakeVisible(knob);
 }
 
-void VazivEditor::addHeaderKey(vaziv::DarkKey& key, juce::Rectangle<int> bounds, const juce::String& tooltip)
+void VazivEditor::addHeaderKey(vaziv::DarkKey& key, const editorlayout::Box& box,
+                               const editorlayout::Words& words)
 {
     content.addAndMakeVisible(key);
-    key.setBounds(bounds);
-    key.setTooltip(tooltip);
+    key.setBounds(box.bounds());
+    key.setTooltip(words.text());
     const auto name = key.getName();
     key.onClick = [this, name] { headerKeyClicked(name); };
 }

@@ -8,6 +8,7 @@
 #include "ui/base/Layout.h"
 #include "ui/motion/LogoView.h"
 #include "ui/motion/SpriteView.h"
+#include "ui/scene/EditorLayout.h"
 #include "ui/scene/SceneArt.h"
 #include "ui/sparkkit/Basics.h"
 #include "ui/tovakit/FootKey.h"
@@ -174,9 +175,9 @@ private:
         std::unique_ptr<tovakit::KitKnob> knob;
     };
 
-    void makeKnob(KnobSlot& slot, sparkkit::KnobSize size, const juce::String& name, float diameter,
-                  juce::Point<float> centre, const juce::String& tooltip);
-    void addHeaderKey(vaziv::DarkKey& key, juce::Rectangle<int> bounds, const juce::String& tooltip);
+    void makeKnob(KnobSlot& slot, sparkkit::KnobSize size, const juce::String& name,
+                  const editorlayout::Box& box, const editorlayout::Words& words);
+    void addHeaderKey(vaziv::DarkKey& key, const editorlayout::Box& box, const editorlayout::Words& words);
     juce::RangedAudioParameter* parameter(const juce::String& parameterID) const;
     bool reportOutcome(const TOVAPresetFile::Outcome& outcome, const juce::String& failureTitle);
     void setNormalisedInGesture(juce::RangedAudioParameter& target, float normalised);

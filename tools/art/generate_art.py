@@ -9,17 +9,18 @@ It writes into Resources/ and rewrites Source/ui/motion/LogoArtwork.h.
 
 Coordinates are the editor's 960 x 600 design units. The scene covers (0, 40, 960, 504);
 it is drawn at double resolution and averaged down for the 1x files, so both line up pixel
-for pixel. Places the editor puts things on top of the scene:
-  big knobs at (168, 318) and (792, 318), diameter 150; ECHO at (480, 470), diameter 64
-  OCTAVE key (124, 466, 88, 40), TYPE key (736, 466, 112, 40)
-  logo letters (300, 69) to (660, 103), subtitle under them at y 126..142
-  glow sprite (330, 150, 300, 110), slot-light sprite (396, 262, 200, 66)
+for pixel. The places the editor puts things on top of the scene (the knobs' wells, the OCTAVE and
+TYPE key plates, the glow and slot-light sprites) come from the editor's layout table,
+Source/ui/scene/EditorLayout.h, read as text; `generate_art.py --places` prints them as read.
+The logo's letters lie at (300, 69) to (660, 103), its subtitle under them at y 126..142.
 """
 
 from __future__ import annotations
 
 import io
 import math
+import re
+import sys
 from pathlib import Path
 
 import numpy as np
@@ -28,11 +29,27 @@ from PIL import Image, ImageDraw
 ROOT = Path(__file__).resolve().parents[2]
 RESOURCES = ROOT / "Resources"
 LOGO_HEADER = ROOT / "Source" / "ui" / "motion" / "LogoArtwork.h"
+LAYOUT_HEADER = ROOT / "Source" / "ui" / "scene" / "EditorLayout.h"
+
+
+def editor_boxes() -> dict[str, tuple[float, float, float, float]]:
+    """Every box of the editor's layout table: name -> (x, y, width, height)."""
+    number = r"(-?[0-9.]+)f"
+    row = re.compile(rf"^inline constexpr Box (\w+)\{{{number}, {number}, {number}, {number}\}};$", re.MULTILINE)
+    return {m.group(1): tuple(float(v) for v in m.group(2, 3, 4, 5)) for m in row.finditer(LAYOUT_HEADER.read_text())}
+
+
+def centre_of(box: tuple[float, float, float, float]) -> tuple[float, float]:
+    x, y, width, height = box
+    return x + width / 2, y + height / 2
+
+
+BOXES = editor_boxes()
 
 SCENE_TOP = 40.0
 SCENE_SIZE = (960, 504)
-GLOW_PLACE = (330.0, 150.0, 300.0, 110.0)
-SLOT_PLACE = (396.0, 262.0, 200.0, 66.0)
+GLOW_PLACE = BOXES["glow"]
+SLOT_PLACE = BOXES["slotLight"]
 
 ACCENT = np.array([0x39, 0xE0, 0x7A], dtype=np.float64) / 255.0
 MOON = np.array([0.62, 0.72, 0.95])
@@ -155,9 +172,9 @@ HOUSING = (404.0, 274.0, 588.0, 318.0)
 SLOT_HOLE = (416.0, 279.0, 576.0, 287.0)
 LABEL = (444.0, 198.0, 548.0, 270.0)
 CENTRE_PIECE = (380.0, 140.0, 620.0, 350.0)
-WELLS = [(168.0, 318.0, 86.0), (792.0, 318.0, 86.0)]
-ECHO_WELL = (480.0, 470.0, 40.0)
-KEY_PLATES = [(124.0, 466.0, 88.0, 40.0), (736.0, 466.0, 112.0, 40.0)]
+WELLS = [(*centre_of(BOXES["chipKnob"]), 86.0), (*centre_of(BOXES["crunchKnob"]), 86.0)]
+ECHO_WELL = (*centre_of(BOXES["echoKnob"]), 40.0)
+KEY_PLATES = [BOXES["octaveKey"], BOXES["typeKey"]]
 
 
 def draw_sky(c: Canvas, rng) -> None:
@@ -739,5 +756,14 @@ def main() -> None:
     write_logo_svg(paths)
 
 
+def print_places() -> None:
+    """The places this script draws under, one a line: name, then x, y, width, height."""
+    for name in ("chipKnob", "crunchKnob", "echoKnob", "octaveKey", "typeKey", "glow", "slotLight"):
+        print(name, *(f"{v:g}" for v in BOXES[name]))
+
+
 if __name__ == "__main__":
-    main()
+    if sys.argv[1:] == ["--places"]:
+        print_places()
+    else:
+        main()

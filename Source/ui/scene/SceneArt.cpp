@@ -72,10 +72,18 @@ void SceneArt::Scaled::draw(juce::Graphics& g, juce::Point<float> origin, float 
     g.setOpacity(1.0f);
 }
 
+std::vector<SceneArt::Shade> SceneArt::editorShades()
+{
+    std::vector<Shade> result;
+    for (const auto& box : editorlayout::shades)
+        result.push_back({box.centre().x, box.centre().y, box.width / 2.0f});
+    return result;
+}
+
 SceneArt::SceneArt()
     : scene(loadScaled("scene", {0.0f, 40.0f, 960.0f, 504.0f}))
-    , glow(loadSprite("glow", {330.0f, 150.0f, 300.0f, 110.0f}))
-    , slot(loadSprite("slot", {396.0f, 262.0f, 200.0f, 66.0f}))
+    , glow(loadSprite("glow", editorlayout::glow.area()))
+    , slot(loadSprite("slot", editorlayout::slotLight.area()))
 {
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/scene/EditorLayout.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <vector>
@@ -56,6 +58,8 @@ public:
     void draw(juce::Graphics& g, juce::Point<float> origin);
 
     std::vector<Shade> shades;
+    // The shades under the editor's knobs, from its layout.
+    static std::vector<Shade> editorShades();
     Scaled scene;
     Scaled glow;
     Scaled slot;

@@ -1,6 +1,7 @@
 #include "sheets/SceneStage.h"
 
 #include "ui/base/Palette.h"
+#include "ui/scene/EditorLayout.h"
 
 const SceneStage::Levels SceneStage::rest{"rest", 0, 0, 0};
 const SceneStage::Levels SceneStage::mid{"mid", 4, 6, 6};
@@ -10,8 +11,8 @@ SceneStage::SceneStage()
 {
     setOpaque(true);
     setSize(960, 600);
-    art.shades = {{168.0f, 332.0f, 150.0f}, {792.0f, 332.0f, 150.0f}, {480.0f, 470.0f, 90.0f}};
-    logo.setBounds(280, 44, 400, 104);
+    art.shades = SceneArt::editorShades();
+    logo.setBounds(editorlayout::logo.bounds());
     for (auto* view : std::initializer_list<juce::Component*>{&logo, &glow, &slot})
         addAndMakeVisible(*view);
 }
@@ -27,6 +28,6 @@ void SceneStage::paint(juce::Graphics& g)
 {
     art.draw(g, {});
     g.setColour(vaziv::Palette::get().background);
-    g.fillRect(0, 0, 960, 40);
-    g.fillRect(0, 544, 960, 56);
+    g.fillRect(editorlayout::headerBand.bounds());
+    g.fillRect(editorlayout::footerBand.bounds());
 }

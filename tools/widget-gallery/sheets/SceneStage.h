@@ -3,6 +3,7 @@
 #include "ui/base/Fonts.h"
 #include "ui/motion/LogoView.h"
 #include "ui/motion/SpriteView.h"
+#include "ui/scene/EditorLayout.h"
 #include "ui/scene/SceneArt.h"
 
 // The editor's background stacked as the editor stacks it, without its controls: the scene with
@@ -27,8 +28,8 @@ private:
     SceneArt art;
     vaziv::Fonts fonts = vaziv::Fonts::embedded();
     motion::LogoView logo{art, fonts, "8-BIT EFFECT"};
-    motion::SpriteView glow{
-        art, [this]() -> SceneArt::Scaled& { return art.glow; }, {330.0f, 150.0f, 300.0f, 110.0f}};
-    motion::SpriteView slot{
-        art, [this]() -> SceneArt::Scaled& { return art.slot; }, {396.0f, 262.0f, 200.0f, 66.0f}};
+    motion::SpriteView glow{art, [this]() -> SceneArt::Scaled& { return art.glow; },
+                            editorlayout::glow.area()};
+    motion::SpriteView slot{art, [this]() -> SceneArt::Scaled& { return art.slot; },
+                            editorlayout::slotLight.area()};
 };

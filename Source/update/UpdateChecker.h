@@ -25,7 +25,6 @@ public:
 
     class Overlay;
     class Job;
-    class Stragglers;
 
     static constexpr size_t maxListBytes = 1048576;
     static constexpr int stopWaitMilliseconds = 8000;
@@ -55,6 +54,7 @@ public:
     Overlay* overlay() const { return cardComponent.get(); }
 
 private:
+    class Stragglers;
     using Work = std::function<void(Job&)>;
     using Result = std::function<void(UpdateChecker&)>;
 

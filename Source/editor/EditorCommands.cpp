@@ -9,7 +9,7 @@
 void VazivEditor::headerKeyClicked(const juce::String& name)
 {
     if (name == "Menu")
-        showPresetMenu(true, menuKey);
+        showPresetMenu(true, header.menuKey);
     else if (name == "Save")
         launchSaveChooser();
     else if (name == "Previous preset")
@@ -208,13 +208,13 @@ void VazivEditor::cancelLearn()
 void VazivEditor::refreshLearnRings()
 {
     const bool learned = midiLearn.getState() == MidiLearnManager::State::Learned;
-    for (auto* slot : {&chipKnob, &crunchKnob, &echoKnob, &mixKnob})
+    for (const auto& [parameterID, knob] : knobs())
     {
-        const bool ring = !learned && learnTarget == slot->parameterID;
-        if (slot->knob->learning != ring)
+        const bool ring = !learned && learnTarget == parameterID;
+        if (knob->learning != ring)
         {
-            slot->knob->learning = ring;
-            slot->knob->repaint();
+            knob->learning = ring;
+            knob->repaint();
         }
     }
 }

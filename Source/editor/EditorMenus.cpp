@@ -155,7 +155,8 @@ juce::PopupMenu VazivEditor::buildSettingsMenu()
 
 void VazivEditor::showSettingsMenu()
 {
-    showMenu(buildSettingsMenu(), menuOptions(settingsKey), [this](int item) { chooseSettingsItem(item); });
+    showMenu(buildSettingsMenu(), menuOptions(header.settingsKey),
+             [this](int item) { chooseSettingsItem(item); });
 }
 
 void VazivEditor::chooseSettingsItem(int itemID)

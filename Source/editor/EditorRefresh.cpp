@@ -24,38 +24,39 @@ juce::String choiceText(juce::RangedAudioParameter* parameter)
 void VazivEditor::refreshKeys()
 {
     const bool onA = processor.getActiveSlot() == TOVAProcessor::Slot::A;
-    if (changeTo(aKey.lit, onA))
-        aKey.repaint();
-    if (changeTo(bKey.lit, !onA))
-        bKey.repaint();
+    if (changeTo(header.aKey.lit, onA))
+        header.aKey.repaint();
+    if (changeTo(header.bKey.lit, !onA))
+        header.bKey.repaint();
 
-    undoKey.setEnabled(undoHistory.canUndo());
-    redoKey.setEnabled(undoHistory.canRedo());
+    header.undoKey.setEnabled(undoHistory.canUndo());
+    header.redoKey.setEnabled(undoHistory.canRedo());
 
     const auto user = processor.getUserPresetName();
-    const bool nameChanged = changeTo(presetField.name, presetbrowsing::currentPresetName(processor));
-    const bool tagChanged = changeTo(presetField.tag, juce::String(user.isNotEmpty() ? "USER" : "FACTORY"));
+    const bool nameChanged = changeTo(header.presetField.name, presetbrowsing::currentPresetName(processor));
+    const bool tagChanged =
+        changeTo(header.presetField.tag, juce::String(user.isNotEmpty() ? "USER" : "FACTORY"));
     if (nameChanged || tagChanged)
-        presetField.repaint();
+        header.presetField.repaint();
 
     const bool engaged = bypassParameter == nullptr || bypassParameter->getValue() < 0.5f;
-    if (changeTo(engageKey.engaged, engaged))
-        engageKey.repaint();
+    if (changeTo(footer.engageKey.engaged, engaged))
+        footer.engageKey.repaint();
 
-    octaveKey.setValueText(choiceText(parameter(TOVAParams::octave)));
-    typeKey.setValueText(choiceText(parameter(TOVAParams::type)));
+    console.octaveKey.setValueText(choiceText(parameter(TOVAParams::octave)));
+    console.typeKey.setValueText(choiceText(parameter(TOVAParams::type)));
 
     const auto* live = parameter(TOVAParams::live);
     const bool liveOn = live != nullptr && live->getValue() > 0.5f;
-    if (liveKey.getToggleState() != liveOn)
-        liveKey.setToggleState(liveOn, juce::dontSendNotification);
+    if (footer.liveKey.getToggleState() != liveOn)
+        footer.liveKey.setToggleState(liveOn, juce::dontSendNotification);
 }
 
 void VazivEditor::refreshAll()
 {
     if (parametersChanged.exchange(false))
-        for (auto* slot : {&chipKnob, &crunchKnob, &echoKnob, &mixKnob})
-            slot->knob->repaint();
+        for (const auto& [parameterID, knob] : knobs())
+            knob->repaint();
     refreshKeys();
     refreshLearnRings();
 }
@@ -95,8 +96,8 @@ void VazivEditor::timerCallback()
     lastTick = now;
 
     const auto peaks = processor.getEngine().takePeaks();
-    inputMeter.push(peaks.inputLeft, peaks.inputRight, dt);
-    outputMeter.push(peaks.outputLeft, peaks.outputRight, dt);
+    footer.inputMeter.push(peaks.inputLeft, peaks.inputRight, dt);
+    footer.outputMeter.push(peaks.outputLeft, peaks.outputRight, dt);
 
     // While bypassed the chip voice is not heard, so its light stays dark.
     const auto settings = processor.readSettings();

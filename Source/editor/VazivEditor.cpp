@@ -12,11 +12,6 @@ juce::Colour accent()
     return vaziv::Palette::get().accent;
 }
 
-juce::String percentText(double value)
-{
-    return juce::String(juce::roundToInt(value * 100.0)) + " %";
-}
-
 juce::Rectangle<int> designBounds()
 {
     return {0, 0, VazivEditor::designWidth, VazivEditor::designHeight};
@@ -84,24 +79,9 @@ VazivEditor::VazivEditor(TOVAProcessor& p)
           sceneArt, [this]() -> SceneArt::Scaled& { return sceneArt.glow; }, editorlayout::glow.area())
     , slotLight(
           sceneArt, [this]() -> SceneArt::Scaled& { return sceneArt.slot; }, editorlayout::slotLight.area())
-    , menuKey(fonts, "Menu", vaziv::Icon::Menu, {})
-    , saveKey(fonts, "Save", vaziv::Icon::Save, {})
-    , previousKey(fonts, "Previous preset", vaziv::Icon::Previous, {})
-    , nextKey(fonts, "Next preset", vaziv::Icon::Next, {})
-    , aKey(fonts, "A", vaziv::Icon::None, "A")
-    , bKey(fonts, "B", vaziv::Icon::None, "B")
-    , copyKey(fonts, "A>B", vaziv::Icon::None, "A>B")
-    , undoKey(fonts, "Undo", vaziv::Icon::Undo, {})
-    , redoKey(fonts, "Redo", vaziv::Icon::Redo, {})
-    , settingsKey(fonts, "Settings", vaziv::Icon::Settings, {})
-    , helpKey(fonts, "Help", vaziv::Icon::Help, {})
-    , presetField(fonts)
-    , inputMeter(fonts, "IN")
-    , outputMeter(fonts, "OUT")
-    , engageKey(fonts)
-    , octaveKey(kitFonts, sparkkit::Finish::Pearl, "Octave", accent())
-    , typeKey(kitFonts, sparkkit::Finish::Pearl, "Type", accent())
-    , liveKey(kitFonts, sparkkit::Finish::Pearl, "Live", "LIVE", accent(), true)
+    , console(kitFonts, accent())
+    , header(fonts)
+    , footer(fonts, kitFonts, accent())
     , tooltipWindow(this, 700)
 {
     setLookAndFeel(&lookAndFeel);
@@ -114,76 +94,33 @@ VazivEditor::VazivEditor(TOVAProcessor& p)
     content.addAndMakeVisible(glow);
     content.addAndMakeVisible(slotLight);
 
-    makeKnob(chipKnob, sparkkit::KnobSize::Large, "Chip", editorlayout::chipKnob, editorlayout::chipWords);
-    makeKnob(crunchKnob, sparkkit::KnobSize::Large, "Crunch", editorlayout::crunchKnob,
-             editorlayout::crunchWords);
-    makeKnob(echoKnob, sparkkit::KnobSize::Medium, "Echo", editorlayout::echoKnob, editorlayout::echoWords);
-    makeKnob(mixKnob, sparkkit::KnobSize::Small, "Mix", editorlayout::mixKnob, editorlayout::mixWords);
-    chipKnob.knob->texts.minLabel = "SOURCE";
-    chipKnob.knob->texts.maxLabel = "CHIP";
-    crunchKnob.knob->texts.minLabel = "12 BIT";
-    crunchKnob.knob->texts.maxLabel = "4 BIT";
-    chipKnob.knob->captionText = [](double v) { return TOVAParams::chipName(static_cast<float>(v)); };
-    crunchKnob.knob->captionText = [this](double v)
+    for (auto* panel : std::initializer_list<juce::Component*>{&console, &header, &footer})
+    {
+        content.addAndMakeVisible(*panel);
+        panel->setBounds(designBounds());
+    }
+    for (const auto& [parameterID, knob] : knobs())
+        attachKnob(*knob, parameterID);
+    console.crunch.captionText = [this](double v)
     { return TOVAParams::crunchName(static_cast<float>(v), processor.readSettings().type); };
-    echoKnob.knob->captionText = [](double v) { return TOVAParams::echoName(static_cast<float>(v)); };
 
-    for (auto* key : {&octaveKey, &typeKey})
+    const auto learn = [this](const char* parameterID) { showLearnMenu(parameterID); };
+    console.onLearnMenu = learn;
+    footer.onLearnMenu = learn;
+    console.onChoiceKey = [this](tovakit::SelectKey& key, const char* parameterID)
     {
-        const juce::String id = key == &octaveKey ? TOVAParams::octave : TOVAParams::type;
-        content.addAndMakeVisible(*key);
-        key->onClick = [this, key, id]
-        {
-            showMenu(choiceMenu(id), menuOptions(*key),
-                     [this, id](int item)
-                     {
-                         if (item > 0)
-                             chooseChoice(id, item);
-                     });
-        };
-        key->onMenu = [this, id] { showLearnMenu(id); };
-    }
-    octaveKey.setBounds(editorlayout::octaveKey.bounds());
-    typeKey.setBounds(editorlayout::typeKey.bounds());
-    octaveKey.setTooltip(editorlayout::octaveWords.text());
-    typeKey.setTooltip(editorlayout::typeWords.text());
-
-    addHeaderKey(menuKey, editorlayout::menuKey, editorlayout::menuWords);
-    addHeaderKey(saveKey, editorlayout::saveKey, editorlayout::saveWords);
-    addHeaderKey(previousKey, editorlayout::previousKey, editorlayout::previousWords);
-    addHeaderKey(nextKey, editorlayout::nextKey, editorlayout::nextWords);
-    addHeaderKey(aKey, editorlayout::aKey, editorlayout::aWords);
-    addHeaderKey(bKey, editorlayout::bKey, editorlayout::bWords);
-    addHeaderKey(copyKey, editorlayout::copyKey, editorlayout::copyWords);
-    addHeaderKey(undoKey, editorlayout::undoKey, editorlayout::undoWords);
-    addHeaderKey(redoKey, editorlayout::redoKey, editorlayout::redoWords);
-    addHeaderKey(settingsKey, editorlayout::settingsKey, editorlayout::settingsWords);
-    addHeaderKey(helpKey, editorlayout::helpKey, editorlayout::helpWords);
-    content.addAndMakeVisible(presetField);
-    presetField.setBounds(editorlayout::presetField.bounds());
-    presetField.onClick = [this] { showPresetMenu(false, presetField); };
-    presetField.setTooltip(editorlayout::presetWords.text());
-
-    for (auto* meter : {&inputMeter, &outputMeter})
-    {
-        meter->setInterceptsMouseClicks(false, false);
-        meter->setOpaque(true);
-        content.addAndMakeVisible(*meter);
-    }
-    inputMeter.setBounds(editorlayout::inputMeter.bounds());
-    outputMeter.setBounds(editorlayout::outputMeter.bounds());
-
-    content.addAndMakeVisible(engageKey);
-    engageKey.setBounds(editorlayout::engageKey.bounds());
-    engageKey.setTooltip(editorlayout::engageWords.text());
-    engageKey.onClick = [this] { toggleEngage(); };
-    engageKey.onMenu = [this] { showLearnMenu(TOVAParams::bypass); };
-
-    content.addAndMakeVisible(liveKey);
-    liveKey.setBounds(editorlayout::liveKey.bounds());
-    liveKey.setTooltip(editorlayout::liveWords.text());
-    liveKey.onClick = [this] { toggleParam(TOVAParams::live); };
-    liveKey.onMenu = [this] { showLearnMenu(TOVAParams::live); };
+        const juce::String id = parameterID;
+        showMenu(choiceMenu(id), menuOptions(key),
+                 [this, id](int item)
+                 {
+                     if (item > 0)
+                         chooseChoice(id, item);
+                 });
+    };
+    header.onKey = [this](const juce::String& name) { headerKeyClicked(name); };
+    header.onPresetField = [this] { showPresetMenu(false, header.presetField); };
+    footer.onEngage = [this] { toggleEngage(); };
+    footer.onLive = [this] { toggleParam(TOVAParams::live); };
 
     bypassParameter = parameter(TOVAParams::bypass);
     for (auto* each : static_cast<juce::AudioProcessor&>(processor).getParameters())
@@ -235,57 +172,38 @@ VazivEditor::~VazivEditor()
     setLookAndFeel(nullptr);
 }
 
-void VazivEditor::makeKnob(KnobSlot& slot, sparkkit::KnobSize size, const juce::String& name,
-                           const editorlayout::Box& box, const editorlayout::Words& words)
+std::array<std::pair<const char*, tovakit::KitKnob*>, 4> VazivEditor::knobs()
 {
-    slot.knob = std::make_unique<tovakit::KitKnob>(kitFonts, sparkkit::Finish::Pearl, size, name, accent(),
-                                                   box.centre(), box.width);
-    auto& knob = *slot.knob;
-    knob.setTooltip(words.text());
+    return {{{TOVAParams::chip, &console.chip},
+             {TOVAParams::crunch, &console.crunch},
+             {TOVAParams::echo, &console.echo},
+             {TOVAParams::mix, &footer.mix}}};
+}
+
+// Binds a knob to its parameter; a burst of wheel steps is one undo step, and Alt-click or a
+// double click returns it to its default.
+void VazivEditor::attachKnob(tovakit::KitKnob& knob, const char* parameterID)
+{
     knob.joinWheelStep = [this](const std::function<void()>& step)
     {
         const tova::UndoHistory::ScopedSuspend suspend(undoHistory);
         step();
     };
-    knob.valueText = [](double v) { return percentText(v); };
     attachments.push_back(std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment>(
-        processor.getParameters(), slot.parameterID, knob));
+        processor.getParameters(), parameterID, knob));
 
-    auto* target = parameter(slot.parameterID);
+    auto* target = parameter(parameterID);
     const auto defaultValue = static_cast<double>(target->convertFrom0to1(target->getDefaultValue()));
     knob.setDoubleClickReturnValue(true, defaultValue, juce::ModifierKeys::altModifier);
-    const juce::String id = slot.parameterID;
-    knob.onMenu = [this, id] { showLearnMenu(id); };
-    content.addAndMakeVisible(knob);
-}
-
-void VazivEditor::addHeaderKey(vaziv::DarkKey& key, const editorlayout::Box& box,
-                               const editorlayout::Words& words)
-{
-    content.addAndMakeVisible(key);
-    key.setBounds(box.bounds());
-    key.setTooltip(words.text());
-    const auto name = key.getName();
-    key.onClick = [this, name] { headerKeyClicked(name); };
-}
-
-vaziv::DarkKey& VazivEditor::headerKey(const juce::String& name)
-{
-    for (auto* key : {&menuKey, &saveKey, &previousKey, &nextKey, &aKey, &bKey, &copyKey, &undoKey, &redoKey,
-                      &settingsKey, &helpKey})
-        if (key->getName() == name)
-            return *key;
-    jassertfalse;
-    return helpKey;
 }
 
 tovakit::KitKnob& VazivEditor::knobFor(const juce::String& parameterID)
 {
-    for (auto* slot : {&chipKnob, &crunchKnob, &echoKnob, &mixKnob})
-        if (parameterID == slot->parameterID)
-            return *slot->knob;
+    for (const auto& [id, knob] : knobs())
+        if (parameterID == id)
+            return *knob;
     jassertfalse;
-    return *chipKnob.knob;
+    return console.chip;
 }
 
 juce::RangedAudioParameter* VazivEditor::parameter(const juce::String& parameterID) const

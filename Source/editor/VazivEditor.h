@@ -1,6 +1,9 @@
 #pragma once
 
 #include "PluginProcessor.h"
+#include "editor/Console.h"
+#include "editor/Footer.h"
+#include "editor/HeaderBar.h"
 #include "editor/Motion.h"
 #include "notices/NoticesOverlay.h"
 #include "state/PresetFile.h"
@@ -24,6 +27,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -158,26 +162,20 @@ public:
 
     // The controls, for tests that drive the editor through its components.
     Content& getContent() { return content; }
-    vaziv::DarkKey& headerKey(const juce::String& name);
-    vaziv::PresetField& getPresetField() { return presetField; }
-    vaziv::EngageKey& getEngageKey() { return engageKey; }
-    tovakit::SelectKey& getOctaveKey() { return octaveKey; }
-    tovakit::SelectKey& getTypeKey() { return typeKey; }
-    tovakit::FootKey& getLiveKey() { return liveKey; }
+    vaziv::DarkKey& headerKey(const juce::String& name) { return header.key(name); }
+    vaziv::PresetField& getPresetField() { return header.presetField; }
+    vaziv::EngageKey& getEngageKey() { return footer.engageKey; }
+    tovakit::SelectKey& getOctaveKey() { return console.octaveKey; }
+    tovakit::SelectKey& getTypeKey() { return console.typeKey; }
+    tovakit::FootKey& getLiveKey() { return footer.liveKey; }
     tovakit::KitKnob& knobFor(const juce::String& parameterID);
     fennicknotices::Overlay& getNoticesOverlay() { return noticesOverlay; }
     fennick::update::UpdateChecker& getUpdateChecker() { return updateChecker; }
 
 private:
-    struct KnobSlot
-    {
-        const char* parameterID;
-        std::unique_ptr<tovakit::KitKnob> knob;
-    };
-
-    void makeKnob(KnobSlot& slot, sparkkit::KnobSize size, const juce::String& name,
-                  const editorlayout::Box& box, const editorlayout::Words& words);
-    void addHeaderKey(vaziv::DarkKey& key, const editorlayout::Box& box, const editorlayout::Words& words);
+    // The four knobs with the parameters they stand for.
+    std::array<std::pair<const char*, tovakit::KitKnob*>, 4> knobs();
+    void attachKnob(tovakit::KitKnob& knob, const char* parameterID);
     juce::RangedAudioParameter* parameter(const juce::String& parameterID) const;
     bool reportOutcome(const TOVAPresetFile::Outcome& outcome, const juce::String& failureTitle);
     void setNormalisedInGesture(juce::RangedAudioParameter& target, float normalised);
@@ -201,21 +199,11 @@ private:
     motion::SpriteView glow;
     motion::SpriteView slotLight;
 
-    KnobSlot chipKnob{TOVAParams::chip, nullptr};
-    KnobSlot crunchKnob{TOVAParams::crunch, nullptr};
-    KnobSlot echoKnob{TOVAParams::echo, nullptr};
-    KnobSlot mixKnob{TOVAParams::mix, nullptr};
+    Console console;
+    HeaderBar header;
+    Footer footer;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> attachments;
 
-    vaziv::DarkKey menuKey, saveKey, previousKey, nextKey, aKey, bKey, copyKey, undoKey, redoKey, settingsKey,
-        helpKey;
-    vaziv::PresetField presetField;
-    vaziv::LedMeter inputMeter;
-    vaziv::LedMeter outputMeter;
-    vaziv::EngageKey engageKey;
-    tovakit::SelectKey octaveKey;
-    tovakit::SelectKey typeKey;
-    tovakit::FootKey liveKey;
     juce::TooltipWindow tooltipWindow;
     fennicknotices::Overlay noticesOverlay;
 

@@ -238,9 +238,6 @@ install_payload() {
     chmod 755 "$record_dir/install.sh.new"
     mv -f "$record_dir/install.sh.new" "$record_dir/install.sh"
 
-    command -v update-desktop-database >/dev/null && update-desktop-database -q "$share_dir/applications" 2>/dev/null || true
-    command -v gtk-update-icon-cache >/dev/null && gtk-update-icon-cache -q -t "$share_dir/icons/hicolor" 2>/dev/null || true
-
     say "Trillix 8-Bit Effect $version is installed:"
     say "  VST3        $vst3_dir/Trillix 8-Bit Effect.vst3"
     say "  LV2         $lv2_dir/Trillix 8-Bit Effect.lv2"

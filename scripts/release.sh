@@ -121,6 +121,8 @@ cp -R "$payload/share" "$root/usr/"
 sed 's|@EXEC@|trillix|' "$root/usr/share/applications/trillix.desktop.in" >"$root/usr/share/applications/trillix.desktop"
 rm "$root/usr/share/applications/trillix.desktop.in"
 cp "$payload/doc/manual.html" "$payload/doc/THIRD-PARTY-NOTICES.txt" "$docs/"
+mkdir -p "$root/usr/share/lintian/overrides"
+cp "$packaging/debian/lintian-overrides" "$root/usr/share/lintian/overrides/trillix"
 sed "s|@YEAR@|$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y)|" "$packaging/debian/copyright" >"$docs/copyright"
 sed -e "s|@VERSION@|$version|" -e "s|@DATE@|$(date -u -R -d "@$SOURCE_DATE_EPOCH")|" \
     "$packaging/debian/changelog" | gzip -9 --no-name >"$docs/changelog.gz"

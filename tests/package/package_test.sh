@@ -51,9 +51,8 @@ check "the list names the tarball's address, size and checksum" test "$installer
 echo "== the tarball"
 tar -xzf "$dist/$tarball" -C "$work"
 package="$work/trillix-$version"
-check "every member is owned by root and dated with the commit" \
-    bash -c "tar -tvzf '$dist/$tarball' | awk '{ print \$2, \$4, \$5 }' | sort -u | wc -l | grep -qx 1 &&
-             tar -tvzf '$dist/$tarball' | awk '{ print \$2 }' | sort -u | grep -qx root/root"
+members() { tar --numeric-owner -tvzf "$dist/$tarball" | awk '{ print $2, $4, $5 }' | sort -u; }
+check "every member is owned by root and dated alike" test "$(members | wc -l)" -eq 1 -a "$(members | cut -d ' ' -f 1)" == 0/0
 for part in "install.sh" "vst3/Trillix 8-Bit Effect.vst3/Contents/x86_64-linux/Trillix 8-Bit Effect.so" \
     "lv2/Trillix 8-Bit Effect.lv2/manifest.ttl" "bin/trillix" "bin/trillix-render" "doc/manual.html" "doc/LICENSE" \
     "doc/THIRD-PARTY-NOTICES.txt" "share/applications/trillix.desktop.in" "share/icons/hicolor/256x256/apps/trillix.png"; do
@@ -125,7 +124,7 @@ check "--uninstall runs" bash -c "HOME='$home' '$home/.local/share/trillix/insta
 after="$(snapshot "$home")"
 if [[ "$after" != "$before" ]]; then
     fail "--uninstall left the home different from before the install:"
-    diff <(echo "$before") <(echo "$after") | head -20
+    diff <(echo "$before") <(echo "$after") | head -20 || true
 else
     echo "ok: --uninstall leaves the home exactly as it was"
 fi

@@ -135,7 +135,7 @@ field() { dpkg-deb --field "$dist/$deb" "$1"; }
 check "package trillix $version for amd64" test "$(field Package) $(field Version) $(field Architecture)" == "trillix $version amd64"
 depends="$(field Depends)"
 for needed in libc6 libstdc++6 libgcc-s1 libebur128-1 libcurl4 libasound2; do
-    check "Depends names $needed" bash -c "echo '$depends' | grep -qE '(^|, )$needed( |,|$)'"
+    check "Depends names $needed" grep -qxF "$needed" <(sed 's/, /\n/g; s/ ([^)]*)//g' <<<"$depends")
 done
 for path in "./usr/lib/vst3/Trillix 8-Bit Effect.vst3/Contents/x86_64-linux/Trillix 8-Bit Effect.so" \
     "./usr/lib/lv2/Trillix 8-Bit Effect.lv2/libTrillix 8-Bit Effect.so" "./usr/lib/lv2/Trillix 8-Bit Effect.lv2/manifest.ttl" \

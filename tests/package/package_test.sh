@@ -85,6 +85,23 @@ check "the desktop entry starts the installed app" \
 if command -v desktop-file-validate >/dev/null; then
     check "the desktop entry is valid" desktop-file-validate "$home/.local/share/applications/trillix.desktop"
 fi
+# The app as a user starts it: its window opens (on a virtual display; its settings go elsewhere).
+app_opens() {
+    xvfb-run -a bash -c 'HOME="$2" "$1" >/dev/null 2>&1 & app=$!
+        for _ in $(seq 100); do
+            if xdotool search --onlyvisible --name "Trillix 8-Bit Effect" >/dev/null 2>&1; then
+                kill -INT $app; wait $app; exit 0
+            fi
+            sleep 0.2
+        done
+        kill $app; exit 1' _ "$home/.local/bin/trillix" "$work/app-home"
+}
+if command -v xvfb-run >/dev/null && command -v xdotool >/dev/null; then
+    mkdir -p "$work/app-home"
+    check "the installed app opens its window" app_opens
+else
+    fail "xvfb-run and xdotool are needed to start the app (scripts/setup.sh installs them)"
+fi
 check "the user's own files are untouched" bash -c "[[ \$(cat '$home/.vst3/Other.vst3/other.so') == 'another plug-in' ]]"
 check "installing again over itself works" install_for_user
 
@@ -150,6 +167,7 @@ outside_usr() { awk '{ print $6 }' <<<"$contents" | grep -v '^\./$' | grep -v '^
 check "nothing outside /usr" test -z "$(outside_usr)"
 dpkg-deb --extract "$dist/$deb" "$work/deb-root"
 check "the packaged desktop entry runs trillix from the PATH" grep -qx "Exec=trillix" "$work/deb-root/usr/share/applications/trillix.desktop"
+check "the .deb's app is the tarball's" cmp "$work/deb-root/usr/bin/trillix" "$package/bin/trillix"
 check "the .deb's plug-ins are the tarball's" cmp "$work/deb-root/usr/lib/lv2/Trillix 8-Bit Effect.lv2/libTrillix 8-Bit Effect.so" \
     "$package/lv2/Trillix 8-Bit Effect.lv2/libTrillix 8-Bit Effect.so"
 if command -v lintian >/dev/null; then

@@ -146,6 +146,22 @@ else
     echo "ok: --uninstall leaves the home exactly as it was"
 fi
 
+# --system, in a private view of /usr/local (a mount namespace of its own, so nothing on this
+# computer changes): installs where system-wide hosts look, and --uninstall takes it all away.
+if [[ $(id -u) -eq 0 ]] && command -v unshare >/dev/null; then
+    check "--system installs under /usr/local and --uninstall leaves it as it was" \
+        unshare --mount --propagation private bash -c '
+            mount -t tmpfs none /usr/local && mkdir -p /usr/local/bin /usr/local/lib /usr/local/share &&
+            before="$(find /usr/local | sort)" &&
+            "$1/install.sh" --system >/dev/null &&
+            test -f "/usr/local/lib/vst3/Trillix 8-Bit Effect.vst3/Contents/x86_64-linux/Trillix 8-Bit Effect.so" &&
+            test -f "/usr/local/lib/lv2/Trillix 8-Bit Effect.lv2/manifest.ttl" &&
+            test -x /usr/local/bin/trillix -a -f /usr/local/share/doc/trillix/manual.html &&
+            grep -qx "Exec=\"/usr/local/bin/trillix\"" /usr/local/share/applications/trillix.desktop &&
+            /usr/local/share/trillix/install.sh --system --uninstall >/dev/null &&
+            test "$(find /usr/local | sort)" == "$before"' _ "$package"
+fi
+
 echo "== the .deb"
 contents="$(dpkg-deb --contents "$dist/$deb")"
 field() { dpkg-deb --field "$dist/$deb" "$1"; }

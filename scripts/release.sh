@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds a release from the current commit and writes it to dist/ (or --out):
 #   Tovalin-VERSION-linux-x86_64.tar.gz   the plug-ins, the Standalone app, the renderer, the
-#                                         manual and notices, and install.sh
+#                                         manual, man pages and notices, and install.sh
 #   trillix_VERSION_amd64.deb             the same for Debian and Ubuntu
 #   manifest.json                         the signed update list that offers the tarball
 #   SHA256SUMS
@@ -77,7 +77,7 @@ packaging="$source_dir/packaging"
 # Everything both packages hold, laid out by kind; install.sh and the .deb map it to folders.
 echo "== release $version: staging"
 payload="$work/payload"
-mkdir -p "$payload"/{vst3,lv2,bin,doc,share/applications,share/icons/hicolor/256x256/apps}
+mkdir -p "$payload"/{vst3,lv2,bin,doc,share/applications,share/icons/hicolor/256x256/apps,share/man/man1}
 cp -R "$artefacts/VST3/Trillix 8-Bit Effect.vst3" "$payload/vst3/"
 cp -R "$artefacts/LV2/Trillix 8-Bit Effect.lv2" "$payload/lv2/"
 cp "$artefacts/Standalone/Trillix 8-Bit Effect" "$payload/bin/trillix"
@@ -87,6 +87,9 @@ find "$payload" -type f \( -name '*.so' -o -perm -u+x \) -exec strip --strip-unn
 cp "$source_dir/LICENSE" "$source_dir/Resources/THIRD-PARTY-NOTICES.txt" "$payload/doc/"
 cp "$packaging/trillix.desktop.in" "$payload/share/applications/trillix.desktop.in"
 /usr/bin/python3 "$packaging/make_icon.py" 256 "$payload/share/icons/hicolor/256x256/apps/trillix.png"
+for page in trillix trillix-render; do
+    pandoc --standalone --from markdown --to man "$packaging/man/$page.1.md" --output "$payload/share/man/man1/$page.1"
+done
 
 # Same modes and times whatever the umask and the clock said.
 normalise() {
@@ -120,6 +123,7 @@ cp "$payload/bin"/* "$root/usr/bin/"
 cp -R "$payload/share" "$root/usr/"
 sed 's|@EXEC@|trillix|' "$root/usr/share/applications/trillix.desktop.in" >"$root/usr/share/applications/trillix.desktop"
 rm "$root/usr/share/applications/trillix.desktop.in"
+gzip -9 --no-name "$root/usr/share/man/man1"/*.1
 cp "$payload/doc/manual.html" "$payload/doc/THIRD-PARTY-NOTICES.txt" "$docs/"
 mkdir -p "$root/usr/share/lintian/overrides"
 cp "$packaging/debian/lintian-overrides" "$root/usr/share/lintian/overrides/trillix"

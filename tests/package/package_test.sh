@@ -75,7 +75,7 @@ for path in ".vst3/Trillix 8-Bit Effect.vst3/Contents/x86_64-linux/Trillix 8-Bit
     ".lv2/Trillix 8-Bit Effect.lv2/libTrillix 8-Bit Effect.so" ".local/bin/trillix" ".local/bin/trillix-render" \
     ".local/share/doc/trillix/manual.html" ".local/share/doc/trillix/THIRD-PARTY-NOTICES.txt" \
     ".local/share/applications/trillix.desktop" ".local/share/icons/hicolor/256x256/apps/trillix.png" \
-    ".local/share/trillix/install.sh"; do
+    ".local/share/trillix/install.sh" ".local/share/man/man1/trillix.1" ".local/share/man/man1/trillix-render.1"; do
     check "installed ~/$path" test -f "$home/$path"
 done
 check "the programs are executable" test -x "$home/.local/bin/trillix" -a -x "$home/.local/bin/trillix-render"
@@ -175,7 +175,7 @@ for path in "./usr/lib/vst3/Trillix 8-Bit Effect.vst3/Contents/x86_64-linux/Tril
     "./usr/bin/trillix" "./usr/bin/trillix-render" "./usr/share/applications/trillix.desktop" \
     "./usr/share/icons/hicolor/256x256/apps/trillix.png" "./usr/share/doc/trillix/manual.html" \
     "./usr/share/doc/trillix/THIRD-PARTY-NOTICES.txt" "./usr/share/doc/trillix/copyright" \
-    "./usr/share/doc/trillix/changelog.gz"; do
+    "./usr/share/doc/trillix/changelog.gz" "./usr/share/man/man1/trillix.1.gz" "./usr/share/man/man1/trillix-render.1.gz"; do
     check "the .deb holds ${path#.}" bash -c "grep -qF -- ' $path' <<<\"\$1\"" _ "$contents"
 done
 check "every file in the .deb is owned by root" bash -c "awk '{ print \$2 }' <<<\"\$1\" | sort -u | grep -qx root/root" _ "$contents"

@@ -25,6 +25,8 @@ packages=(
     # the Standalone app's JACK support (headers to build; a server with a dummy driver to test)
     # and driving its window for the screenshots
     libjack-jackd2-dev jackd2 xdotool
+    # releases (scripts/release.sh): the manual's HTML, Debian packaging and its checks
+    pandoc dpkg-dev lintian desktop-file-utils
 )
 
 if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then

@@ -1,5 +1,6 @@
 // What the editor's keys, knobs and keyboard do, and MIDI learn driven from the editor.
 
+#include "editor/ManualPage.h"
 #include "editor/PresetBrowsing.h"
 #include "editor/VazivEditor.h"
 
@@ -29,7 +30,7 @@ void VazivEditor::headerKeyClicked(const juce::String& name)
     else if (name == "Settings")
         showSettingsMenu();
     else if (name == "Help")
-        juce::URL(TOVAProduct::manualAddress).launchInDefaultBrowser();
+        manualpage::choose(TOVAProduct::manualAddress).launchInDefaultBrowser();
     refreshKeys();
 }
 

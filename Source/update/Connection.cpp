@@ -1,4 +1,5 @@
 #include "update/Connection.h"
+#include "update/Libcurl.h"
 
 namespace fennick::update
 {
@@ -8,6 +9,11 @@ bool Connection::open(const juce::String& url, const juce::String& extraHeaders,
     if (cancelled.load())
     {
         got.error = network_text::cancelled;
+        return false;
+    }
+    if (!libcurlLoads())
+    {
+        got.error = network_text::noLibcurl;
         return false;
     }
 

@@ -7,7 +7,7 @@ cd "$(dirname "$0")"
 
 passed=0
 failed=()
-for gate in asan tsan fuzz; do
+for gate in asan tsan fuzz release; do
     echo "== gate: $gate"
     if "./$gate.sh"; then
         passed=$((passed + 1))

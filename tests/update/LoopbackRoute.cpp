@@ -1,71 +1,23 @@
 #include "LoopbackRoute.h"
 
-#include <curl/curl.h>
-#include <dlfcn.h>
-#include <mutex>
+#include "curl-route/CurlRoute.h"
+
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-namespace
-{
-struct Route
-{
-    curl_slist* connectTo = nullptr;
-    std::string certificate;
-};
-
-std::mutex routeLock;
-Route* route = nullptr;
-
-using AddHandle = CURLMcode (*)(CURLM*, CURL*);
-
-AddHandle libcurlsAddHandle()
-{
-    static const auto real = reinterpret_cast<AddHandle>(dlsym(RTLD_NEXT, "curl_multi_add_handle"));
-    return real;
-}
-} // namespace
-
-// The framework adds every request's handle through this before it sets the request's options.
-extern "C" CURLMcode curl_multi_add_handle(CURLM* multi, CURL* easy)
-{
-    {
-        const std::lock_guard<std::mutex> guard(routeLock);
-        if (route != nullptr)
-        {
-            curl_easy_setopt(easy, CURLOPT_CONNECT_TO, route->connectTo);
-            if (!route->certificate.empty())
-            {
-                curl_easy_setopt(easy, CURLOPT_CAINFO, route->certificate.c_str());
-                curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
-            }
-        }
-    }
-    return libcurlsAddHandle()(multi, easy);
-}
 
 namespace trillix::test
 {
 LoopbackRoute::LoopbackRoute(int port, const juce::File& trustedCertificate)
 {
-    auto made = std::make_unique<Route>();
     const auto entry = "::127.0.0.1:" + std::to_string(port);
-    made->connectTo = curl_slist_append(nullptr, entry.c_str());
-    if (trustedCertificate != juce::File())
-        made->certificate = trustedCertificate.getFullPathName().toStdString();
-
-    const std::lock_guard<std::mutex> guard(routeLock);
-    jassert(route == nullptr);
-    route = made.release();
+    const auto certificate = trustedCertificate == juce::File() ? juce::String() : trustedCertificate.getFullPathName();
+    trillix_curl_route_set(entry.c_str(), certificate.toRawUTF8());
 }
 
 LoopbackRoute::~LoopbackRoute()
 {
-    const std::lock_guard<std::mutex> guard(routeLock);
-    curl_slist_free_all(route->connectTo);
-    delete route;
-    route = nullptr;
+    trillix_curl_route_clear();
 }
 
 int closedLoopbackPort()

@@ -7,8 +7,8 @@ namespace trillix::test
 // While one exists, every web request this test process makes connects to 127.0.0.1 on the
 // given port, whatever host its address names, like a hosts-file entry for the test's made-up
 // host names; and, when a certificate is given, trusts that certificate and nothing else.
-// It works by wrapping libcurl's curl_multi_add_handle in the test executable only: the
-// plug-in never contains it, so the product trusts only the system's certificates.
+// It works through the test's own libcurl stand-in (curl-route/): the plug-in never contains
+// it, so the product trusts only the system's certificates.
 class LoopbackRoute
 {
 public:

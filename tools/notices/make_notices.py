@@ -6,7 +6,9 @@ every shared library the built binaries load, as Debian ships them in /usr/share
     tools/notices/make_notices.py [binary ...]
 
 Without arguments it reads the VST3, LV2 and Standalone binaries under build/release. The
-libraries come from `ldd` (direct and indirect ones), their packages from `dpkg -S`. A host
+libraries come from `ldd` (direct and indirect ones), their packages from `dpkg -S`; libcurl,
+which the update checker opens only when it runs, is added with what it loads. The libraries
+linked in from Debian's static archives (cmake/PluginLinking.cmake) are listed as compiled in. A host
 test (tests/host/LinkedLibrariesTest.cpp) fails when a binary loads a library whose file name
 the notices do not mention, so run this again after adding a dependency.
 """
@@ -38,8 +40,18 @@ DEFAULT_BINARIES = [
     ARTEFACTS / f"Standalone/{PRODUCT}",
 ]
 COMMON_LICENCES = Path("/usr/share/common-licenses")
-# The update checker's signature library: listed whether or not this build links it yet.
-SODIUM_PACKAGE, SODIUM_FILE = "libsodium23", "libsodium.so.23"
+# Linked in from Debian's static archives: package -> what it is for.
+STATIC_PACKAGES = {
+    "libsodium23": "libsodium (Frank Denis) - Ed25519 signature checks of the update list",
+    "libfreetype6": "FreeType - font rendering",
+    "libbrotli1": "Brotli - compressed fonts",
+    "libjpeg62-turbo": "libjpeg-turbo - JPEG images",
+    "libflac12": "libFLAC - FLAC files (the renderer)",
+    "libvorbis0a": "libvorbis, libvorbisenc, libvorbisfile - Ogg Vorbis files",
+    "libogg0": "libogg - the Ogg container",
+}
+# Opened by the update checker the first time it runs, not when the plug-in loads.
+ON_DEMAND = [Path("/usr/lib/x86_64-linux-gnu/libcurl.so.4")]
 RULE = "=" * 78
 
 
@@ -92,20 +104,19 @@ def compiled_in() -> list[str]:
     parts.append(section(
         "DM Sans - embedded fonts DMSans-Regular.ttf, DMSans-Bold.ttf",
         (ROOT / "Resources/fonts/OFL.txt").read_text()))
-    parts.append(section(f"libsodium (Frank Denis) - Ed25519 signature checks\nLibrary files: {SODIUM_FILE}",
-                         copyright_of(SODIUM_PACKAGE)))
+    for package, what in STATIC_PACKAGES.items():
+        parts.append(section(f"{what} - compiled in from Debian's {package}", copyright_of(package)))
     return parts
 
 
 def main() -> None:
     binaries = [Path(a) for a in sys.argv[1:]] or DEFAULT_BINARIES
-    libraries = linked_libraries(binaries)
+    libraries = linked_libraries(binaries + ON_DEMAND)
+    libraries.update({path.name: path for path in ON_DEMAND})
 
     by_package: dict[str, list[str]] = {}
-    for name, path in libraries.items():
-        package = owning_package(path)
-        if package != SODIUM_PACKAGE:
-            by_package.setdefault(package, []).append(name)
+    for name, path in sorted(libraries.items()):
+        by_package.setdefault(owning_package(path), []).append(name)
 
     # packages built from one source share one copyright file: print it once
     by_text: dict[str, list[tuple[str, list[str]]]] = {}
@@ -118,7 +129,8 @@ def main() -> None:
         "version 3 or later.\n\n",
     ]
     text += compiled_in()
-    text.append(RULE + "\nShared libraries the plug-in and the Standalone application load\n" + RULE + "\n\n")
+    text.append(RULE + "\nShared libraries the plug-in and the Standalone application load (libcurl and what it\n"
+                "loads only when the update checker runs)\n" + RULE + "\n\n")
     text.append("Each entry names the library files and the Debian package that provides them.\n"
                 "Licence texts that the entries refer to by name follow at the end of this file.\n\n")
     for copyright, owners in by_text.items():

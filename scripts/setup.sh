@@ -25,6 +25,9 @@ packages=(
     # the Standalone app's JACK support (headers to build; a server with a dummy driver to test)
     # and driving its window for the screenshots
     libjack-jackd2-dev jackd2 xdotool
+    # the voice-tracking evaluation (benchmarks/voice-tracking): aubio's pitch trackers as the
+    # reference, and real recorded voices read from the packages that install them
+    aubio-tools alsa-utils puredata-doc supercollider-common scratch ktuberling-data libsox-fmt-mp3
 )
 
 if [[ -n "${TRILLIX_EXTRA_PACKAGES:-}" ]]; then

@@ -406,6 +406,7 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
     for (int i = 0; i < n; ++i)
         voiceSource[static_cast<size_t>(i)] =
             (wetLeft[static_cast<size_t>(i)] + wetRight[static_cast<size_t>(i)]) * 0.5f;
+    voice.setLookAhead(settings.live ? 0 : latencySamples);
     voice.process(voiceSource.data(), voiceOutput.data(), n, std::clamp(settings.octave, 0, 2) - 1,
                   mid.data(), leadMid.data());
     blendChipVoice(n);

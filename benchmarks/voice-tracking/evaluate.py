@@ -9,9 +9,10 @@ tracked, since the chip voice lays a high-passed layer of the source over its sq
 
 Per file and in total it reports, over voiced frames: the share where the chip voice is within
 3 % and within 1 % of the reference, octave errors, and the share where it is silent (its
-low band more than 20 dB under the input's frame); over unvoiced frames (breath, S, T, noise:
-loud, away from voiced frames, and where yinfft's pitch jumps from frame to frame): the share
-where it sounds. Recordings made at lower rates are played at 48 kHz, as a host would. The renderer removes the
+low band more than 20 dB under the input's frame, or without a pitch); over unvoiced frames (breath, S, T, noise: loud, away from voiced frames, where the
+pitches of yinfft and yin jump from frame to frame and do not come near each other): the share
+where it sounds.
+Recordings made at lower rates are played at 48 kHz, as a host would. The renderer removes the
 latency the plug-in reports, so input and output line up sample for sample.
 
 Usage: evaluate.py --render PATH/trillix-render [--live on|off|both] [--only REGEX] [--keep DIR]
@@ -32,6 +33,7 @@ import corpus  # noqa: E402
 HOST_RATE = 48000  # recordings made at lower rates are played as a host at 48 kHz would
 FRAME_SECONDS = 0.01
 AGREEMENT = 0.03  # yin and yinfft within 3 %: the frame is voiced
+AMBIGUITY = 0.1  # yin and yinfft within 10 %: the frame is not plainly unvoiced either
 LOWEST_HZ, HIGHEST_HZ = 50.0, 1500.0
 OUTPUT_LOWPASS_HZ = 1500
 SOUNDING_DB = -20.0  # output at least this far under the input's frame level counts as sounding
@@ -111,12 +113,16 @@ def render(render_tool, source, target, live):
          live, "--tail", "0", "--bits", "32", "-o", target])
 
 
+def agree(a, b, within):
+    return (a > 0) & (b > 0) & (np.abs(a / np.maximum(b, 1e-9) - 1.0) < within)
+
+
 def voiced_frames(ref, second, present):
     """Frames where yinfft and yin agree within 3 %, in runs of at least three (30 ms)."""
-    agree = present & (ref > 0) & (second > 0) & (np.abs(ref / np.maximum(second, 1e-9) - 1.0) < AGREEMENT)
-    voiced = np.zeros_like(agree)
+    agreeing = present & agree(ref, second, AGREEMENT)
+    voiced = np.zeros_like(agreeing)
     start = None
-    for i, a in enumerate(np.append(agree, False)):
+    for i, a in enumerate(np.append(agreeing, False)):
         if a and start is None:
             start = i
         elif not a and start is not None:
@@ -129,11 +135,9 @@ def voiced_frames(ref, second, present):
 def steady(hz):
     """Frames whose pitch continues the frame before or after within 3 %: a voice, even where
     yin took another octave than yinfft. Unpitched sound makes yinfft's pitch jump about."""
-    def close(a, b):
-        return (a > 0) & (b > 0) & (np.abs(a / np.maximum(b, 1e-9) - 1.0) < AGREEMENT)
     before = np.concatenate([[0.0], hz[:-1]])
     after = np.concatenate([hz[1:], [0.0]])
-    return close(hz, before) | close(hz, after)
+    return agree(hz, before, AGREEMENT) | agree(hz, after, AGREEMENT)
 
 
 def measure(render_tool, source, folder, live, has_voice=True):
@@ -147,17 +151,25 @@ def measure(render_tool, source, folder, live, has_voice=True):
     ref = track(source, rate, "yinfft")
     second = track(source, rate, "yin")
     out_hz = track(lowpassed, rate, "yinfft")
-    frames = min(ref.size, second.size, out_hz.size, x.size // int(round(FRAME_SECONDS * rate)))
-    ref, second, out_hz = ref[:frames], second[:frames], out_hz[:frames]
+    out_second = track(lowpassed, rate, "yin")
+    frames = min(ref.size, second.size, out_hz.size, out_second.size, x.size // int(round(FRAME_SECONDS * rate)))
+    ref, second, out_hz, out_second = ref[:frames], second[:frames], out_hz[:frames], out_second[:frames]
 
     in_level = db(frame_levels(x, rate, frames))
     out_level = db(frame_levels(y, rate, frames))
     present = in_level > in_level.max() + QUIET_DB
     voiced = voiced_frames(ref, second, present) if has_voice else np.zeros(frames, dtype=bool)
     near_voiced = np.convolve(voiced.astype(float), np.ones(2 * GUARD_FRAMES + 1), mode="same") > 0
-    unvoiced_loud = (in_level > in_level.max() + LOUD_DB) & ~near_voiced & ~steady(ref)
+    # Where yin and yinfft nearly agree, or either's pitch goes on steadily, there is a voice (a
+    # transition, a creak, one of them an octave off): such frames are not unvoiced either.
+    unvoiced_loud = ((in_level > in_level.max() + LOUD_DB) & ~near_voiced & ~steady(ref) & ~steady(second) &
+                     ~agree(ref, second, AMBIGUITY))
 
-    sounding = out_level > in_level + SOUNDING_DB
+    # The chip voice sounds where the low band is loud enough and pitched (yin and yinfft nearly
+    # agree on it, or its pitch goes on steadily): the noise floor and the crusher lay unpitched
+    # noise under it, which must not count.
+    pitched = agree(out_hz, out_second, AMBIGUITY) | steady(out_hz)
+    sounding = (out_level > in_level + SOUNDING_DB) & pitched
     ratio = np.where((ref > 0) & (out_hz > 0), out_hz / np.maximum(ref, 1e-9), 0.0)
     cents = np.abs(np.log2(np.maximum(ratio, 1e-9)))
     within3 = sounding & (np.abs(ratio - 1.0) < 0.03)

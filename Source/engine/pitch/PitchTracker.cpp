@@ -19,26 +19,40 @@ struct PitchTracker::State
     bool gateWasOpen = false;
     float lastDetectedHz = 0.0f; // of the latest detection, 0 when it found no period
     bool confirmed = false;
+    int misses = 0; // detections in a row that did not confirm the pitch
 
-    void onDetection(bool hadFrequency);
+    void onDetection(float priorHz);
 };
 
 // Unpitched sound (noise, breath) often looks periodic to a single window: its strong pulses
 // are sparse, so few bits can mismatch. Its detections wander from window to window, though,
 // and its pulse pattern does not really repeat. A pitch therefore counts only when the window
-// is regular and either agrees with the detection before it or is the plainly clear first
-// window of a note.
-void PitchTracker::State::onDetection(bool hadFrequency)
+// is regular and either agrees with the detection before it or with the pitch held so far, or
+// is the plainly clear first window of a note. A voice is not that tidy: a window that catches
+// a consonant, a creak or the turn of a vibrato can fail once, so the pitch is given up only
+// after two windows in a row failed.
+void PitchTracker::State::onDetection(float priorHz)
 {
     const auto& found = detector->periodDetector().fundamental();
     clarity = std::clamp(found.periodicity, 0.0f, 1.0f);
     const auto detectedHz = found.period > 0.0f ? sampleRate / found.period : 0.0f;
+    const auto near = [detectedHz](float reference)
+    { return reference > 0.0f && std::abs(detectedHz - reference) < detectedHz * agreement; };
 
-    const bool locked = !hadFrequency && detector->frequency() != 0.0f;
-    const bool agrees =
-        locked ? clarity >= clearLock
-               : detectedHz > 0.0f && std::abs(detectedHz - lastDetectedHz) < detectedHz * agreement;
-    confirmed = agrees && found.regularity >= minimumRegularity;
+    const bool locked = priorHz == 0.0f && detector->frequency() != 0.0f;
+    const bool agrees = detectedHz > 0.0f && (locked ? clarity >= clearLock : near(lastDetectedHz) || near(priorHz));
+    // A held pitch goes on through windows that are less tidy but still plainly periodic near it.
+    const bool sustains = confirmed && detectedHz > 0.0f && clarity >= sustainClarity &&
+                          std::abs(detectedHz - priorHz) < detectedHz * sustainAgreement;
+    if ((agrees && found.regularity >= minimumRegularity) || sustains)
+    {
+        confirmed = true;
+        misses = 0;
+    }
+    else if (++misses >= forgivenMisses + 1 || priorHz == 0.0f)
+    {
+        confirmed = false;
+    }
     lastDetectedHz = detectedHz;
 }
 
@@ -78,9 +92,9 @@ void PitchTracker::feed(const float* samples, int count)
 
     for (int i = 0; i < count; ++i)
     {
-        const bool hadFrequency = s.detector->frequency() != 0.0f;
+        const auto priorHz = s.detector->frequency();
         if ((*s.detector)((*s.conditioner)(samples[i])))
-            s.onDetection(hadFrequency);
+            s.onDetection(priorHz);
     }
 }
 

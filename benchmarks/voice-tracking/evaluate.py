@@ -165,10 +165,12 @@ def measure(render_tool, source, folder, live, has_voice=True):
     unvoiced_loud = ((in_level > in_level.max() + LOUD_DB) & ~near_voiced & ~steady(ref) & ~steady(second) &
                      ~agree(ref, second, AMBIGUITY))
 
-    # The chip voice sounds where the low band is loud enough and pitched (yin and yinfft nearly
-    # agree on it, or its pitch goes on steadily): the noise floor and the crusher lay unpitched
-    # noise under it, which must not count.
-    pitched = agree(out_hz, out_second, AMBIGUITY) | steady(out_hz)
+    # The chip voice sounds where the low band is loud enough and pitched: yin and yinfft nearly
+    # agree on it, or one is an octave from the other. The noise floor and the crusher lay
+    # unpitched noise under it, which must not count. (Whether yinfft's pitch goes on steadily
+    # says little here: its windows overlap by three quarters, so even noise repeats itself.)
+    pitched = agree(out_hz, out_second, AMBIGUITY) | agree(out_hz, 2.0 * out_second, AMBIGUITY) | agree(
+        2.0 * out_hz, out_second, AMBIGUITY)
     sounding = (out_level > in_level + SOUNDING_DB) & pitched
     ratio = np.where((ref > 0) & (out_hz > 0), out_hz / np.maximum(ref, 1e-9), 0.0)
     cents = np.abs(np.log2(np.maximum(ratio, 1e-9)))

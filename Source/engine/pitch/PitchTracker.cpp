@@ -20,6 +20,9 @@ struct PitchTracker::State
     float lastDetectedHz = 0.0f; // of the latest detection, 0 when it found no period
     bool confirmed = false;
     int misses = 0; // detections in a row that did not confirm the pitch
+    int sinceConfirmation = 0; // samples since a detection last confirmed the pitch
+    int confirmations = 0;     // confirming detections in a row
+    int holdSamples = 0;       // how long a confirmation carries a held pitch over a failed window
 
     void onDetection(float priorHz);
 };
@@ -27,8 +30,8 @@ struct PitchTracker::State
 // Unpitched sound (noise, breath) often looks periodic to a single window: its strong pulses
 // are sparse, so few bits can mismatch. Its detections wander from window to window, though,
 // and its pulse pattern does not really repeat. A pitch therefore counts only when the window
-// is regular and either agrees with the detection before it or with the pitch held so far, or
-// is the plainly clear first window of a note. A voice is not that tidy: a window that catches
+// is regular and either agrees with the detection before it (or, once confirmed, with the pitch
+// held so far), or is the plainly clear first window of a note. A voice is not that tidy: a window that catches
 // a consonant, a creak or the turn of a vibrato can fail once, so the pitch is given up only
 // after two windows in a row failed.
 void PitchTracker::State::onDetection(float priorHz)
@@ -36,22 +39,38 @@ void PitchTracker::State::onDetection(float priorHz)
     const auto& found = detector->periodDetector().fundamental();
     clarity = std::clamp(found.periodicity, 0.0f, 1.0f);
     const auto detectedHz = found.period > 0.0f ? sampleRate / found.period : 0.0f;
-    const auto near = [detectedHz](float reference)
-    { return reference > 0.0f && std::abs(detectedHz - reference) < detectedHz * agreement; };
+    // Starting a pitch takes close agreement; a held pitch may move further between windows,
+    // as a vibrato or a spoken glide does.
+    const auto tolerance = confirmed ? agreement : startAgreement;
+    const auto near = [detectedHz, tolerance](float reference)
+    { return reference > 0.0f && std::abs(detectedHz - reference) < detectedHz * tolerance; };
 
     const bool locked = priorHz == 0.0f && detector->frequency() != 0.0f;
-    const bool agrees = detectedHz > 0.0f && (locked ? clarity >= clearLock : near(lastDetectedHz) || near(priorHz));
-    // A held pitch goes on through windows that are less tidy but still plainly periodic near it.
-    const bool sustains = confirmed && detectedHz > 0.0f && clarity >= sustainClarity &&
+    const bool agrees =
+        detectedHz > 0.0f && (locked ? clarity >= clearLock : near(lastDetectedHz) || (confirmed && near(priorHz)));
+    // An established pitch (confirmed by two windows in a row) goes on through windows that are
+    // less tidy but still plainly periodic near it, and through a single failed window, but
+    // only straight on from a confirmation: after a pause the next note confirms itself. A
+    // single lucky window of noise establishes nothing.
+    const bool held = confirmed && confirmations >= 2 && sinceConfirmation <= holdSamples;
+    const bool sustains = held && detectedHz > 0.0f && clarity >= sustainClarity &&
                           std::abs(detectedHz - priorHz) < detectedHz * sustainAgreement;
-    if ((agrees && found.regularity >= minimumRegularity) || sustains)
+    if (agrees && found.regularity >= minimumRegularity)
     {
         confirmed = true;
         misses = 0;
+        sinceConfirmation = 0;
+        ++confirmations;
     }
-    else if (++misses >= forgivenMisses + 1 || priorHz == 0.0f)
+    else if (sustains)
+    {
+        misses = 0;
+        sinceConfirmation = 0;
+    }
+    else if (++misses > forgivenMisses || !held || priorHz == 0.0f)
     {
         confirmed = false;
+        confirmations = 0;
     }
     lastDetectedHz = detectedHz;
 }
@@ -69,6 +88,8 @@ void PitchTracker::prepare(double sampleRate)
     state->conditioner.emplace(SignalConditioner::Config{}, lowestHz, highestHz, rate);
     state->detector.emplace(lowestHz, highestHz, rate, hysteresisDb);
     state->sampleRate = rate;
+    // Two hops of the detector's window (each half a window of the lowest pitch's two periods).
+    state->holdSamples = static_cast<int>(2.0f / lowestHz * rate);
 }
 
 void PitchTracker::reset()
@@ -93,6 +114,7 @@ void PitchTracker::feed(const float* samples, int count)
     for (int i = 0; i < count; ++i)
     {
         const auto priorHz = s.detector->frequency();
+        s.sinceConfirmation = std::min(s.sinceConfirmation + 1, s.holdSamples + 1);
         if ((*s.detector)((*s.conditioner)(samples[i])))
             s.onDetection(priorHz);
     }
@@ -105,16 +127,21 @@ void PitchTracker::update()
         return;
 
     const bool gateOpen = s.conditioner->gateOpen();
-    if (s.gateWasOpen && !gateOpen)
+    if (!gateOpen)
     {
-        // The note ended: the next one is found afresh.
+        // The note ended: the next one is found afresh. This holds for as long as the gate is
+        // shut, so that the detector cannot lock on the note's dying edges in the meantime and
+        // hand that pitch to the next note.
         s.detector->clearFrequency();
         s.outputHz = 0.0f;
+        s.confirmed = false;
+        s.misses = 0;
+        s.confirmations = 0;
     }
     else
     {
         const auto hz = s.detector->frequency();
-        const bool reportable = gateOpen && hz >= lowestReportedHz && hz <= highestReportedHz &&
+        const bool reportable = hz >= lowestReportedHz && hz <= highestReportedHz &&
                                 s.clarity >= minimumClarity && s.confirmed;
         s.outputHz = reportable ? hz : 0.0f;
     }

@@ -17,10 +17,11 @@ public:
     static constexpr float highestReportedHz = 2800.0f;
     static constexpr float minimumClarity = 0.6f;
     // What confirms a detection: its window's pulse pattern repeats at least this well, and it
-    // lies this close (relative) to the detection before it or to the pitch held so far, or it
-    // is a note's first detection and at least this clear. A held pitch survives this many
-    // failed detections in a row.
+    // lies this close (relative) to the detection before it or to the pitch held so far (closer
+    // to start a pitch than to go on with it), or it is a note's first detection and at least
+    // this clear. A held pitch survives this many failed detections in a row.
     static constexpr float minimumRegularity = 0.8f;
+    static constexpr float startAgreement = 0.03125f;
     static constexpr float agreement = 0.06f;
     static constexpr float clearLock = 0.95f;
     static constexpr int forgivenMisses = 1;

@@ -158,13 +158,17 @@ void ChipVoice::decide(int octaveShift)
     matchLoudness();
 }
 
-// The decision made for the moment the source is at now. Where the tracker had no pitch for
-// it but found one since (a note's start, a short gap), the first pitch found after it: the
-// voice starts with the note rather than when the tracker has locked.
+// The decision made for the moment the source has reached now. Where the tracker had no pitch
+// for it but has found one since, the first pitch found after it: the tracker hears a note
+// 60 ms early and locks within a few windows, so the voice lands on the note's start. The
+// newest decision is left out of that: a pitch found in the very last block may belong to a
+// note that starts more than a hop after the moment the source has reached.
 ChipVoice::Decision ChipVoice::aligned() const
 {
     const auto size = decisions.size();
-    for (auto age = delay + 1; age-- > 0;)
+    if (delay == 0)
+        return decisions[newest];
+    for (auto age = delay + 1; age-- > 1;)
     {
         const auto& d = decisions[(newest + size - age) % size];
         if (d.hz > 0.0f)

@@ -19,7 +19,7 @@ struct PitchTracker::State
     bool gateWasOpen = false;
     float lastDetectedHz = 0.0f; // of the latest detection, 0 when it found no period
     bool confirmed = false;
-    int misses = 0; // detections in a row that did not confirm the pitch
+    int misses = 0;            // detections in a row that did not confirm the pitch
     int sinceConfirmation = 0; // samples since a detection last confirmed the pitch
     int confirmations = 0;     // confirming detections in a row
     int holdSamples = 0;       // how long a confirmation carries a held pitch over a failed window
@@ -30,10 +30,8 @@ struct PitchTracker::State
 // Unpitched sound (noise, breath) often looks periodic to a single window: its strong pulses
 // are sparse, so few bits can mismatch. Its detections wander from window to window, though,
 // and its pulse pattern does not really repeat. A pitch therefore counts only when the window
-// is regular and either agrees with the detection before it (or, once confirmed, with the pitch
-// held so far), or is the plainly clear first window of a note. A voice is not that tidy: a window that catches
-// a consonant, a creak or the turn of a vibrato can fail once, so the pitch is given up only
-// after two windows in a row failed.
+// is regular and either agrees with the detection before it (or, once confirmed, with the
+// pitch held so far), or is the plainly clear first window of a note.
 void PitchTracker::State::onDetection(float priorHz)
 {
     const auto& found = detector->periodDetector().fundamental();
@@ -46,8 +44,8 @@ void PitchTracker::State::onDetection(float priorHz)
     { return reference > 0.0f && std::abs(detectedHz - reference) < detectedHz * tolerance; };
 
     const bool locked = priorHz == 0.0f && detector->frequency() != 0.0f;
-    const bool agrees =
-        detectedHz > 0.0f && (locked ? clarity >= clearLock : near(lastDetectedHz) || (confirmed && near(priorHz)));
+    const bool agrees = detectedHz > 0.0f && (locked ? clarity >= clearLock
+                                                     : near(lastDetectedHz) || (confirmed && near(priorHz)));
     // An established pitch (confirmed by two windows in a row) goes on through windows that are
     // less tidy but still plainly periodic near it, and through a single failed window, but
     // only straight on from a confirmation: after a pause the next note confirms itself. A
@@ -141,8 +139,8 @@ void PitchTracker::update()
     else
     {
         const auto hz = s.detector->frequency();
-        const bool reportable = hz >= lowestReportedHz && hz <= highestReportedHz &&
-                                s.clarity >= minimumClarity && s.confirmed;
+        const bool reportable =
+            hz >= lowestReportedHz && hz <= highestReportedHz && s.clarity >= minimumClarity && s.confirmed;
         s.outputHz = reportable ? hz : 0.0f;
     }
     s.gateWasOpen = gateOpen;

@@ -21,7 +21,7 @@ public:
         float makeupGain = 10.0f;
         float onsetWindowSeconds = 0.0005f; // how far back the gate compares the envelope
         float gateOnDb = -33.0f;            // envelope rise within the window that opens it
-        float gateLevelDb = -30.0f;        // envelope level that opens it however slowly it rose
+        float gateLevelDb = -30.0f;         // envelope level that opens it however slowly it rose
         float gateOffDb = -55.0f;           // envelope level below which it closes
         float gateReleaseSeconds = 0.01f;
     };

@@ -243,14 +243,16 @@ TEST(PitchTracker, HumDoesNotPullThePitchToASubHarmonic)
 {
     const auto melody = singNote(196.0, 0.05, 0.0, 5.0);
     const auto& note = melody.notes.front();
-    const auto voicePeak = trillix::test::peak(melody.samples.data(), static_cast<int>(melody.samples.size()));
+    const auto voicePeak =
+        trillix::test::peak(melody.samples.data(), static_cast<int>(melody.samples.size()));
     for (const auto gain : {0.5f, 1.0f})
     {
         auto signal = melody.samples;
         for (std::size_t i = 0; i < signal.size(); ++i)
-            signal[i] = gain * (signal[i] + 0.1f * voicePeak *
-                                                static_cast<float>(std::sin(2.0 * 3.14159265358979 * 50.0 *
-                                                                            static_cast<double>(i) / sampleRate)));
+            signal[i] =
+                gain * (signal[i] + 0.1f * voicePeak *
+                                        static_cast<float>(std::sin(2.0 * 3.14159265358979 * 50.0 *
+                                                                    static_cast<double>(i) / sampleRate)));
         const auto reports = track(signal);
         // At the engine's working level the pitch is also held throughout; a hotter input
         // clips in the conditioner and may drop out now and then, but never to a sub-harmonic.
@@ -260,6 +262,7 @@ TEST(PitchTracker, HumDoesNotPullThePitchToASubHarmonic)
         }
         for (const auto& r : reports)
             for (const auto divisor : {2.0f, 3.0f})
-                ASSERT_GT(std::abs(r.hz * divisor / 196.0f - 1.0f), 0.05f) << "at " << r.end << ", gain " << gain;
+                ASSERT_GT(std::abs(r.hz * divisor / 196.0f - 1.0f), 0.05f)
+                    << "at " << r.end << ", gain " << gain;
     }
 }

@@ -236,8 +236,8 @@ TEST(SungVibratoThroughThePlugin, VoiceFollowsTheVibratoInTime)
     for (int start = sung.start + 150 * millisecond; start + window < sung.end - 100 * millisecond;
          start += 10 * millisecond)
     {
-        const auto measured = trillix::test::fundamentalOf(rendering.out.data() + start + rendering.latency, window,
-                                                           sampleRate, 150.0, 400.0);
+        const auto measured = trillix::test::fundamentalOf(rendering.out.data() + start + rendering.latency,
+                                                           window, sampleRate, 150.0, 400.0);
         const auto expected = melody.pitchAt(start + window / 2);
         ++windows;
         followed += std::abs(measured / expected - 1.0) < 0.03 ? 1 : 0;

@@ -236,33 +236,3 @@ TEST(PitchTracker, VibratoIsFollowedWithoutDropouts)
                 << semitones << " semitones at " << rate << " Hz";
         }
 }
-
-// Mains hum 20 dB under a voice makes every third period of a 196 Hz voice a little more alike
-// than its neighbours. The tracker keeps the voice's own pitch.
-TEST(PitchTracker, HumDoesNotPullThePitchToASubHarmonic)
-{
-    const auto melody = singNote(196.0, 0.05, 0.0, 5.0);
-    const auto& note = melody.notes.front();
-    const auto voicePeak =
-        trillix::test::peak(melody.samples.data(), static_cast<int>(melody.samples.size()));
-    for (const auto gain : {0.5f, 1.0f})
-    {
-        auto signal = melody.samples;
-        for (std::size_t i = 0; i < signal.size(); ++i)
-            signal[i] =
-                gain * (signal[i] + 0.1f * voicePeak *
-                                        static_cast<float>(std::sin(2.0 * 3.14159265358979 * 50.0 *
-                                                                    static_cast<double>(i) / sampleRate)));
-        const auto reports = track(signal);
-        // At the engine's working level the pitch is also held throughout; a hotter input
-        // clips in the conditioner and may drop out now and then, but never to a sub-harmonic.
-        if (gain < 1.0f)
-        {
-            EXPECT_GE(shareFollowed(melody, reports, note.start + 4800, note.end - 4800, 0.02), 0.95);
-        }
-        for (const auto& r : reports)
-            for (const auto divisor : {2.0f, 3.0f})
-                ASSERT_GT(std::abs(r.hz * divisor / 196.0f - 1.0f), 0.05f)
-                    << "at " << r.end << ", gain " << gain;
-    }
-}

@@ -290,6 +290,7 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
     for (int i = 0; i < n; ++i)
         scratch.voiceSource[static_cast<size_t>(i)] =
             (scratch.wetLeft[static_cast<size_t>(i)] + scratch.wetRight[static_cast<size_t>(i)]) * 0.5f;
+    voice.setLookAhead(settings.live ? 0 : latencySamples);
     voice.process(scratch.voiceSource.data(), scratch.voiceOutput.data(), n,
                   std::clamp(settings.octave, 0, 2) - 1, scratch.mid.data(), scratch.leadMid.data());
     blendChipVoice(n);

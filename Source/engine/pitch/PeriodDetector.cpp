@@ -12,6 +12,10 @@ namespace tova
 namespace
 {
 constexpr float strongPulseShare = 0.6f; // of the peak pulse: weaker pulses are ignored
+// How much more periodic a whole multiple of the held period has to be to replace it. Mains
+// hum under a voice makes every few periods a little more alike than neighbouring ones; a
+// small edge like that must not turn the pitch into a sub-harmonic.
+constexpr float subHarmonicMargin = 0.05f;
 
 float checkedLowest(float lowestHz, float highestHz)
 {
@@ -147,7 +151,7 @@ void PeriodDetector::drawBitstream()
 void PeriodDetector::autocorrelate()
 {
     const auto threshold = strongPulseShare * collector.peakPulse();
-    CandidateCollector candidates(periodTolerance, 32.0f / static_cast<float>(collector.windowSize()), range);
+    CandidateCollector candidates(periodTolerance, subHarmonicMargin, range);
 
     // Pairs of strong edges, oldest first; returns false to stop the whole search.
     const auto tryPair =

@@ -30,8 +30,14 @@ public:
     void bias(float incomingHz);
 
     float frequency() const { return hz; }
-    // Forgets the pitch, so the next note is found afresh.
-    void clearFrequency() { hz = 0.0f; }
+    // Forgets the pitch and the pitches before it, so the next note is found afresh: a median
+    // that still held the last note's pitches would pull the new one back to them.
+    void clearFrequency()
+    {
+        hz = 0.0f;
+        frequencyMedian = {};
+        predictedMedian = {};
+    }
 
     float periodicity() const { return periods.fundamental().periodicity; }
     const PeriodDetector& periodDetector() const { return periods; }

@@ -19,26 +19,57 @@ struct PitchTracker::State
     bool gateWasOpen = false;
     float lastDetectedHz = 0.0f; // of the latest detection, 0 when it found no period
     bool confirmed = false;
+    int misses = 0;            // detections in a row that did not confirm the pitch
+    int sinceConfirmation = 0; // samples since a detection last confirmed the pitch
+    int confirmations = 0;     // confirming detections in a row
+    int holdSamples = 0;       // how long a confirmation carries a held pitch over a failed window
 
-    void onDetection(bool hadFrequency);
+    void onDetection(float priorHz);
 };
 
 // Unpitched sound (noise, breath) often looks periodic to a single window: its strong pulses
 // are sparse, so few bits can mismatch. Its detections wander from window to window, though,
 // and its pulse pattern does not really repeat. A pitch therefore counts only when the window
-// is regular and either agrees with the detection before it or is the plainly clear first
-// window of a note.
-void PitchTracker::State::onDetection(bool hadFrequency)
+// is regular and either agrees with the detection before it (or, once confirmed, with the
+// pitch held so far), or is the plainly clear first window of a note.
+void PitchTracker::State::onDetection(float priorHz)
 {
     const auto& found = detector->periodDetector().fundamental();
     clarity = std::clamp(found.periodicity, 0.0f, 1.0f);
     const auto detectedHz = found.period > 0.0f ? sampleRate / found.period : 0.0f;
+    // Starting a pitch takes close agreement; a held pitch may move further between windows,
+    // as a vibrato or a spoken glide does.
+    const auto tolerance = confirmed ? agreement : startAgreement;
+    const auto near = [detectedHz, tolerance](float reference)
+    { return reference > 0.0f && std::abs(detectedHz - reference) < detectedHz * tolerance; };
 
-    const bool locked = !hadFrequency && detector->frequency() != 0.0f;
-    const bool agrees =
-        locked ? clarity >= clearLock
-               : detectedHz > 0.0f && std::abs(detectedHz - lastDetectedHz) < detectedHz * agreement;
-    confirmed = agrees && found.regularity >= minimumRegularity;
+    const bool locked = priorHz == 0.0f && detector->frequency() != 0.0f;
+    const bool agrees = detectedHz > 0.0f && (locked ? clarity >= clearLock
+                                                     : near(lastDetectedHz) || (confirmed && near(priorHz)));
+    // An established pitch (confirmed by two windows in a row) goes on through windows that are
+    // less tidy but still plainly periodic near it, and through a single failed window, but
+    // only straight on from a confirmation: after a pause the next note confirms itself. A
+    // single lucky window of noise establishes nothing.
+    const bool held = confirmed && confirmations >= 2 && sinceConfirmation <= holdSamples;
+    const bool sustains = held && detectedHz > 0.0f && clarity >= sustainClarity &&
+                          std::abs(detectedHz - priorHz) < detectedHz * sustainAgreement;
+    if (agrees && found.regularity >= minimumRegularity)
+    {
+        confirmed = true;
+        misses = 0;
+        sinceConfirmation = 0;
+        ++confirmations;
+    }
+    else if (sustains)
+    {
+        misses = 0;
+        sinceConfirmation = 0;
+    }
+    else if (++misses > forgivenMisses || !held || priorHz == 0.0f)
+    {
+        confirmed = false;
+        confirmations = 0;
+    }
     lastDetectedHz = detectedHz;
 }
 
@@ -55,6 +86,8 @@ void PitchTracker::prepare(double sampleRate)
     state->conditioner.emplace(SignalConditioner::Config{}, lowestHz, highestHz, rate);
     state->detector.emplace(lowestHz, highestHz, rate, hysteresisDb);
     state->sampleRate = rate;
+    // Two hops of the detector's window (each half a window of the lowest pitch's two periods).
+    state->holdSamples = static_cast<int>(2.0f / lowestHz * rate);
 }
 
 void PitchTracker::reset()
@@ -78,9 +111,10 @@ void PitchTracker::feed(const float* samples, int count)
 
     for (int i = 0; i < count; ++i)
     {
-        const bool hadFrequency = s.detector->frequency() != 0.0f;
+        const auto priorHz = s.detector->frequency();
+        s.sinceConfirmation = std::min(s.sinceConfirmation + 1, s.holdSamples + 1);
         if ((*s.detector)((*s.conditioner)(samples[i])))
-            s.onDetection(hadFrequency);
+            s.onDetection(priorHz);
     }
 }
 
@@ -91,17 +125,22 @@ void PitchTracker::update()
         return;
 
     const bool gateOpen = s.conditioner->gateOpen();
-    if (s.gateWasOpen && !gateOpen)
+    if (!gateOpen)
     {
-        // The note ended: the next one is found afresh.
+        // The note ended: the next one is found afresh. This holds for as long as the gate is
+        // shut, so that the detector cannot lock on the note's dying edges in the meantime and
+        // hand that pitch to the next note.
         s.detector->clearFrequency();
         s.outputHz = 0.0f;
+        s.confirmed = false;
+        s.misses = 0;
+        s.confirmations = 0;
     }
     else
     {
         const auto hz = s.detector->frequency();
-        const bool reportable = gateOpen && hz >= lowestReportedHz && hz <= highestReportedHz &&
-                                s.clarity >= minimumClarity && s.confirmed;
+        const bool reportable =
+            hz >= lowestReportedHz && hz <= highestReportedHz && s.clarity >= minimumClarity && s.confirmed;
         s.outputHz = reportable ? hz : 0.0f;
     }
     s.gateWasOpen = gateOpen;

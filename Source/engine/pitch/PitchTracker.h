@@ -17,11 +17,17 @@ public:
     static constexpr float highestReportedHz = 2800.0f;
     static constexpr float minimumClarity = 0.6f;
     // What confirms a detection: its window's pulse pattern repeats at least this well, and it
-    // lies this close (relative) to the detection before it, or it is a note's first detection
-    // and at least this clear.
+    // lies this close (relative) to the detection before it or to the pitch held so far (closer
+    // to start a pitch than to go on with it), or it is a note's first detection and at least
+    // this clear. A held pitch survives this many failed detections in a row.
     static constexpr float minimumRegularity = 0.8f;
-    static constexpr float agreement = 0.03125f;
+    static constexpr float startAgreement = 0.03125f;
+    static constexpr float agreement = 0.06f;
     static constexpr float clearLock = 0.95f;
+    static constexpr int forgivenMisses = 1;
+    // A confirmed pitch also goes on with detections this clear within this distance of it.
+    static constexpr float sustainClarity = 0.8f;
+    static constexpr float sustainAgreement = 0.12f;
 
     PitchTracker();
     ~PitchTracker();

@@ -38,6 +38,7 @@ SignalConditioner::SignalConditioner(const Config& config, float lowestHz, float
     , onsetWindow(
           static_cast<std::size_t>(std::max(1, static_cast<int>(config.onsetWindowSeconds * sampleRate))))
     , gateOnRise(dbToGain(config.gateOnDb))
+    , gateOnLevel(dbToGain(config.gateLevelDb))
     , gateOffLevel(dbToGain(config.gateOffDb))
     , attackCoefficient(onePoleCoefficient(sampleRate, gateAttackSeconds))
     , releaseCoefficient(onePoleCoefficient(sampleRate, config.gateReleaseSeconds))
@@ -104,7 +105,8 @@ float SignalConditioner::followPeak(float x)
     return std::max({peakSlots[0], peakSlots[1], peakSlots[2]});
 }
 
-// Opens on a sudden rise of the envelope, closes when it falls silent. Returns 1 while open.
+// Opens on a sudden rise of the envelope, or once it is loud however slowly it rose (singers
+// swell into notes); closes when it falls silent. Returns 1 while open.
 float SignalConditioner::onsetGate()
 {
     if (open)
@@ -118,7 +120,7 @@ float SignalConditioner::onsetGate()
     writeIndex = (writeIndex + mask) & mask;
     history[writeIndex] = env;
     const auto earlier = history[(writeIndex + onsetWindow - 1) & mask];
-    open = env - earlier > gateOnRise;
+    open = env - earlier > gateOnRise || env > gateOnLevel;
     return open ? 1.0f : 0.0f;
 }
 

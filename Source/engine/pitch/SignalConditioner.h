@@ -8,7 +8,8 @@ namespace tova
 {
 // Prepares the pitch tracker's input for a zero-crossing detector: removes rumble below the
 // lowest pitch, limits peaks, smooths the waveform adaptively, evens out the level with a
-// compressor and mutes everything between notes with an onset gate. One sample at a time.
+// compressor and mutes everything between notes with an onset gate, which opens on a sudden
+// rise or once a note that swells in has plainly left the silence. One sample at a time.
 class SignalConditioner
 {
 public:
@@ -20,6 +21,7 @@ public:
         float makeupGain = 10.0f;
         float onsetWindowSeconds = 0.0005f; // how far back the gate compares the envelope
         float gateOnDb = -33.0f;            // envelope rise within the window that opens it
+        float gateLevelDb = -30.0f;         // envelope level that opens it however slowly it rose
         float gateOffDb = -55.0f;           // envelope level below which it closes
         float gateReleaseSeconds = 0.01f;
     };
@@ -63,6 +65,7 @@ private:
     std::size_t writeIndex = 0;
     std::size_t onsetWindow;
     float gateOnRise;
+    float gateOnLevel;
     float gateOffLevel;
 
     float gateLevel = 0.0f;

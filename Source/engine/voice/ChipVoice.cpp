@@ -8,8 +8,10 @@ namespace tova
 {
 namespace
 {
-constexpr float clarityShut = 0.85f;
-constexpr float clarityRange = 0.0999999642f; // 0.95 - 0.85 in single precision
+// A sung or spoken vowel often measures 0.8 to 0.9: its shape changes while the window looks
+// at it. The tracker has confirmed the pitch already; the gate only fades doubtful windows.
+constexpr float clarityShut = 0.75f;
+constexpr float clarityRange = 0.1f;
 constexpr int voicedCountCap = 1 << 30;
 
 // The loudness match looks back over the note less its first 40 ms, at most 300 ms, and only
@@ -49,6 +51,8 @@ void ChipVoice::prepare(double newSampleRate, int newBlockSize)
     envelope.setReleaseTime(314.159271f);
     envelope.prepare(sampleRate);
 
+    // Room for the longest look-ahead the engine uses (60 ms) and then some.
+    decisions.assign(static_cast<std::size_t>(std::ceil(0.1 * sampleRate / blockSize)) + 1, {});
     carrierOutput.assign(static_cast<std::size_t>(blockSize), 0.0f);
     envelopedCarrier.assign(static_cast<std::size_t>(blockSize), 0.0f);
 
@@ -61,8 +65,17 @@ void ChipVoice::prepare(double newSampleRate, int newBlockSize)
     reset();
 }
 
+void ChipVoice::setLookAhead(int samples)
+{
+    const auto late = static_cast<double>(samples) - trackerDelaySeconds * sampleRate;
+    const auto blocks = late > 0.0 ? static_cast<std::size_t>(std::lround(late / blockSize)) : 0;
+    delay = decisions.empty() ? 0 : std::min(blocks, decisions.size() - 1);
+}
+
 void ChipVoice::reset()
 {
+    std::fill(decisions.begin(), decisions.end(), Decision{});
+    newest = 0;
     tracker.reset();
     carrier.prepare(sampleRate);
     envelope.reset();
@@ -128,15 +141,40 @@ void ChipVoice::decide(int octaveShift)
     sibilance.snapToZero();
 
     tracker.update();
-    const auto hz = tracker.getHz();
+    if (!decisions.empty())
+    {
+        newest = (newest + 1) % decisions.size();
+        decisions[newest] = {tracker.getHz(), tracker.getClarity()};
+    }
+    const auto decision = decisions.empty() ? Decision{tracker.getHz(), tracker.getClarity()} : aligned();
+    const auto hz = decision.hz;
     currentPitch = hz;
     context.hz = hz;
 
     carrier.update(context, CarrierKind::square, octaveShift);
-    clarityGate.setTargetValue(clarityGateTarget(hz, tracker.getClarity()));
+    clarityGate.setTargetValue(clarityGateTarget(hz, decision.clarity));
 
     voicedCount = hz > 0.0f ? std::min(voicedCount + blockSize, voicedCountCap) : 0;
     matchLoudness();
+}
+
+// The decision made for the moment the source has reached now. Where the tracker had no pitch
+// for it but has found one since, the first pitch found after it: the tracker hears a note
+// 60 ms early and locks within a few windows, so the voice lands on the note's start. The
+// newest decision is left out of that: a pitch found in the very last block may belong to a
+// note that starts more than a hop after the moment the source has reached.
+ChipVoice::Decision ChipVoice::aligned() const
+{
+    const auto size = decisions.size();
+    if (delay == 0)
+        return decisions[newest];
+    for (auto age = delay + 1; age-- > 1;)
+    {
+        const auto& d = decisions[(newest + size - age) % size];
+        if (d.hz > 0.0f)
+            return d;
+    }
+    return decisions[(newest + size - delay) % size];
 }
 
 // Matches the enveloped square to the source's loudness over the current note. Freezes in

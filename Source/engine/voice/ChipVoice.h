@@ -34,7 +34,15 @@ public:
     ChipVoice(const ChipVoice&) = delete;
     ChipVoice& operator=(const ChipVoice&) = delete;
 
+    // How long the tracker needs to report a pitch for a moment of its input: its window, the
+    // median over three windows and the hop between them.
+    static constexpr double trackerDelaySeconds = 0.042;
+
     void prepare(double sampleRate, int blockSize);
+    // How far (in samples) the pitch input runs ahead of the source: the engine's latency with
+    // LIVE off, 0 with LIVE on. The voice then plays each pitch when the source reaches the
+    // moment it was heard at, instead of as soon as the tracker has it.
+    void setLookAhead(int samples);
     // Clears the tracker, carrier, envelope, high-pass and ramps; the loudness meters keep
     // their history.
     void reset();
@@ -48,8 +56,8 @@ public:
     float getClarityGate() const { return clarityGate.getCurrentValue(); }
     double getCarrierFrequency() const { return carrier.frequency(); }
 
-    // How far the clarity gate opens for a pitch and its clarity: shut at 0.85 and below,
-    // fully open from 0.95.
+    // How far the clarity gate opens for a pitch and its clarity: shut at 0.75 and below,
+    // fully open from 0.85.
     static float clarityGateTarget(float hz, float clarity);
 
 private:
@@ -59,14 +67,27 @@ private:
     };
     using Meter = std::unique_ptr<ebur128_state, MeterDeleter>;
 
+    // What the tracker decided at the end of one block.
+    struct Decision
+    {
+        float hz = 0.0f;
+        float clarity = 0.0f;
+    };
+
     void render(const float* source, float* out, int n, const float* pitchInput, const float* envelopeInput);
     void decide(int octaveShift);
+    Decision aligned() const;
     void matchLoudness();
 
     float currentPitch = 0.0f;
     double sampleRate = 44100.0;
     int blockSize = 512;
     int cellPosition = 0; // samples since the last decision
+
+    // The latest decisions, newest at `newest`; the voice plays the one `delay` decisions old.
+    std::vector<Decision> decisions;
+    std::size_t newest = 0;
+    std::size_t delay = 0;
 
     PitchTracker tracker;
     Carrier carrier;

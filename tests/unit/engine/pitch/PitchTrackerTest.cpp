@@ -113,9 +113,10 @@ TEST(PitchTracker, UnpitchedSoundsReportNoPitch)
             ASSERT_EQ(r.hz, 0.0f) << c.name << " at " << r.end;
 }
 
-// Loud noise in the middle of a note blurs it: its windows keep a fair periodicity but no
-// longer confirm one another, so nothing is reported while it lasts. The detector keeps the
-// pitch meanwhile, and the old pitch returns within two windows once the note is clear.
+// Loud noise in the middle of a note blurs it, but the note goes on underneath: the tracker
+// may hold the established pitch through it or fall silent, but never reports another pitch.
+// The detector keeps the pitch meanwhile, and the pitch is back within two windows once the
+// note is clear.
 TEST(PitchTracker, PitchReturnsAfterANoisyStretchWithinTheNote)
 {
     const auto melody = sing(plainTune({{200.0, 0.9, 0.2, 0.18, Vowel::u}}), sampleRate);
@@ -128,20 +129,17 @@ TEST(PitchTracker, PitchReturnsAfterANoisyStretchWithinTheNote)
         signal[static_cast<std::size_t>(i)] += 0.6f * static_cast<float>(noise.next());
 
     const auto reports = track(signal);
-    int reportedInNoise = 0, blocksInNoise = 0;
     for (const auto& r : reports)
     {
         if (r.end <= noiseStart || r.end > noiseEnd + 1600)
             continue;
         EXPECT_TRUE(r.gateOpen);
         EXPECT_NEAR(r.detectorHz, 200.0f, 8.0f) << "the detector keeps the pitch at " << r.end;
-        if (r.end > noiseStart + 1600 && r.end <= noiseEnd)
+        if (r.end > noiseStart + 1600 && r.end <= noiseEnd && r.hz > 0.0f)
         {
-            ++blocksInNoise;
-            reportedInNoise += r.hz > 0.0f ? 1 : 0;
+            EXPECT_NEAR(r.hz, 200.0f, 4.0f) << "in the noise at " << r.end;
         }
     }
-    EXPECT_LT(reportedInNoise * 4, blocksInNoise) << "mostly silent while the noise lasts";
 
     const int clearAgain = noiseEnd + 2400 + 240 + block;
     const auto* back = firstReport(reports, noiseEnd, [](const Report& r) { return r.hz > 0.0f; });
@@ -155,3 +153,86 @@ TEST(PitchTracker, PitchReturnsAfterANoisyStretchWithinTheNote)
         }
 }
 } // namespace
+
+namespace
+{
+// One sung note on "a" with the given attack and vibrato (semitones either way), no scoop.
+trillix::singer::SungPhrase singNote(double hz, double attack, double vibratoSemitones, double vibratoHz)
+{
+    trillix::singer::Tune tune;
+    trillix::singer::Note note;
+    note.hz = hz;
+    note.seconds = 1.2;
+    note.gapBefore = 0.2;
+    note.attack = attack;
+    tune.notes = {note};
+    tune.bend.scoopSemitones = 0.0;
+    tune.bend.vibratoSemitones = vibratoSemitones;
+    tune.bend.vibratoHz = vibratoHz;
+    tune.bend.vibratoGrowSeconds = 0.0;
+    tune.tailSeconds = 0.2;
+    return sing(tune, sampleRate);
+}
+
+// The share of blocks from..to whose reported pitch lies within `tolerance` (relative) of the
+// sung pitch somewhere in the 60 ms the tracker looks back over (its window and its median).
+double shareFollowed(const trillix::singer::SungPhrase& melody, const std::vector<Report>& reports, int from,
+                     int to, double tolerance)
+{
+    int inRange = 0, blocks = 0;
+    for (const auto& r : reports)
+    {
+        if (r.end <= from || r.end > to)
+            continue;
+        ++blocks;
+        for (int back = 0; back <= 2880; back += 240)
+            if (std::abs(static_cast<double>(r.hz) / melody.pitchAt(r.end - back) - 1.0) < tolerance)
+            {
+                ++inRange;
+                break;
+            }
+    }
+    return blocks > 0 ? static_cast<double>(inRange) / blocks : 0.0;
+}
+} // namespace
+
+// Singers swell into notes: however slowly the note rises, it is tracked from the time it is
+// plainly louder than the silence before it.
+TEST(PitchTracker, NotesThatSwellInAreTracked)
+{
+    for (const auto attack : {0.05, 0.2, 0.5})
+    {
+        const auto melody = singNote(200.0, attack, 0.0, 5.0);
+        const auto& note = melody.notes.front();
+        const auto reports = track(melody.samples);
+        const auto attackEnd = note.start + static_cast<int>(attack * sampleRate);
+        const auto* lock = firstReport(reports, note.start, [](const Report& r) { return r.hz > 0.0f; });
+        ASSERT_NE(lock, nullptr) << attack;
+        EXPECT_LT(lock->end, attackEnd + 2400) << attack << " s attack: tracked by the time it is loud";
+        EXPECT_GE(shareFollowed(melody, reports, attackEnd, note.end - 4800, 0.02), 0.95) << attack;
+    }
+}
+
+// A sung vibrato moves the pitch by up to 9 % at 5 to 7 Hz: the tracker follows it without
+// dropping out.
+TEST(PitchTracker, VibratoIsFollowedWithoutDropouts)
+{
+    for (const auto semitones : {0.5, 1.0, 1.5})
+        for (const auto rate : {5.0, 7.0})
+        {
+            const auto melody = singNote(220.0, 0.05, semitones, rate);
+            const auto& note = melody.notes.front();
+            const auto reports = track(melody.samples);
+            const auto from = note.start + 4800, to = note.end - 4800;
+            int silent = 0, blocks = 0;
+            for (const auto& r : reports)
+                if (r.end > from && r.end <= to)
+                {
+                    ++blocks;
+                    silent += r.hz > 0.0f ? 0 : 1;
+                }
+            EXPECT_LE(silent, blocks / 50) << semitones << " semitones at " << rate << " Hz";
+            EXPECT_GE(shareFollowed(melody, reports, from, to, 0.03), 0.95)
+                << semitones << " semitones at " << rate << " Hz";
+        }
+}

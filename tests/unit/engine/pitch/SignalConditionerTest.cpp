@@ -74,14 +74,38 @@ TEST(SignalConditioner, GateClosesAfterTheNoteAndTheOutputFadesOut)
     EXPECT_LT(trillix::test::peak(result.out.data() + closed + 2400, 2400), 1e-6f);
 }
 
-TEST(SignalConditioner, SlowFadeInNeverOpensTheGate)
+// A note that swells in never rises fast enough to open the gate by its rise; it opens once
+// the envelope reaches -30 dB. The smoother passes 440 Hz at about -2.9 dB (two one-pole
+// stages with their corner near 700 Hz), so that is when the input reaches about -27 dB. A
+// fade that stays under that level keeps the gate shut.
+TEST(SignalConditioner, SlowFadeInOpensTheGateOnceItIsLoud)
 {
-    auto signal = trillix::test::sine(440.0, sampleRate, 96000, 0.5f);
-    for (std::size_t i = 0; i < signal.size(); ++i)
-        signal[i] *= static_cast<float>(i) / static_cast<float>(signal.size());
-    const auto result = condition(signal);
-    EXPECT_EQ(result.firstOpen(), -1);
-    EXPECT_EQ(trillix::test::peak(result.out.data(), static_cast<int>(result.out.size())), 0.0f);
+    struct Case
+    {
+        float finalLevel;
+        bool opens;
+    };
+    for (const auto& c : {Case{0.5f, true}, Case{0.025f, false}})
+    {
+        auto signal = trillix::test::sine(440.0, sampleRate, 96000, c.finalLevel);
+        const auto rampAt = [&signal, &c](int i)
+        { return c.finalLevel * static_cast<float>(i) / static_cast<float>(signal.size()); };
+        for (std::size_t i = 0; i < signal.size(); ++i)
+            signal[i] *= static_cast<float>(i) / static_cast<float>(signal.size());
+        const auto result = condition(signal);
+        const auto opened = result.firstOpen();
+        if (!c.opens)
+        {
+            EXPECT_EQ(opened, -1) << c.finalLevel;
+            EXPECT_EQ(trillix::test::peak(result.out.data(), static_cast<int>(result.out.size())), 0.0f);
+            continue;
+        }
+        ASSERT_GE(opened, 0) << c.finalLevel;
+        const auto levelDb = 20.0f * std::log10(rampAt(opened));
+        EXPECT_GT(levelDb, -30.0f);
+        EXPECT_LT(levelDb, -25.0f);
+        EXPECT_GT(trillix::test::peak(result.out.data() + opened + 4800, 4800), 0.1f) << "the note passes";
+    }
 }
 
 TEST(SignalConditioner, CompressorEvensOutLevelsAboveItsThreshold)

@@ -79,17 +79,17 @@ TEST(ChipVoice, UnpitchedInputLeavesOnlyTheHighPassedSource)
     }
 }
 
-TEST(ChipVoice, ClarityGateOpensBetween085And095)
+TEST(ChipVoice, ClarityGateOpensBetween075And085)
 {
     struct Case
     {
         float hz, clarity, gate;
     };
-    for (const auto& c : {Case{200.0f, 0.9f, 0.5f}, Case{200.0f, 0.95f, 1.0f}, Case{200.0f, 1.0f, 1.0f},
-                          Case{200.0f, 0.85f, 0.0f}, Case{200.0f, 0.6f, 0.0f}, Case{200.0f, 0.875f, 0.25f},
+    for (const auto& c : {Case{200.0f, 0.8f, 0.5f}, Case{200.0f, 0.85f, 1.0f}, Case{200.0f, 1.0f, 1.0f},
+                          Case{200.0f, 0.75f, 0.0f}, Case{200.0f, 0.6f, 0.0f}, Case{200.0f, 0.775f, 0.25f},
                           Case{0.0f, 1.0f, 0.0f}, Case{std::numeric_limits<float>::quiet_NaN(), 1.0f, 0.0f}})
     {
-        EXPECT_NEAR(ChipVoice::clarityGateTarget(c.hz, c.clarity), c.gate, 1e-6f)
+        EXPECT_NEAR(ChipVoice::clarityGateTarget(c.hz, c.clarity), c.gate, 1e-5f)
             << c.hz << " Hz, " << c.clarity;
     }
 }

@@ -210,4 +210,39 @@ TEST_F(SungMelodyThroughThePlugin, UnpitchedSoundsBetweenNotesGetNoSquare)
         }
     }
 }
+// The tracker hears the pitch input 60 ms early and needs about 42 ms to report a moment of
+// it; the voice plays each pitch when the aligned source reaches that moment. So a vibrato of a
+// semitone either way at 5.5 Hz is followed in time: measured in 20 ms windows of the output,
+// the square lies within 3 % of the pitch sung at the window's centre.
+TEST(SungVibratoThroughThePlugin, VoiceFollowsTheVibratoInTime)
+{
+    trillix::singer::Tune tune;
+    trillix::singer::Note note;
+    note.hz = 220.0;
+    note.seconds = 1.5;
+    note.gapBefore = 0.2;
+    tune.notes = {note};
+    tune.bend.scoopSemitones = 0.0;
+    tune.bend.vibratoSemitones = 1.0;
+    tune.bend.vibratoHz = 5.5;
+    tune.bend.vibratoGrowSeconds = 0.0;
+    tune.tailSeconds = 0.3;
+    const auto melody = trillix::singer::sing(tune, sampleRate);
+    const auto rendering = render(melody, 1, false);
+    const auto& sung = melody.notes.front();
+
+    constexpr int window = 20 * millisecond;
+    int windows = 0, followed = 0;
+    for (int start = sung.start + 150 * millisecond; start + window < sung.end - 100 * millisecond;
+         start += 10 * millisecond)
+    {
+        const auto measured = trillix::test::fundamentalOf(rendering.out.data() + start + rendering.latency,
+                                                           window, sampleRate, 150.0, 400.0);
+        const auto expected = melody.pitchAt(start + window / 2);
+        ++windows;
+        followed += std::abs(measured / expected - 1.0) < 0.03 ? 1 : 0;
+    }
+    ASSERT_GE(windows, 100);
+    EXPECT_GE(followed, windows * 9 / 10);
+}
 } // namespace

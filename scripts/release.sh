@@ -42,7 +42,8 @@ done
 version="$(sed -n 's/^project(Trillix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
 [[ -n "$version" ]] || fail "no version in CMakeLists.txt's project()"
 commit="$(git rev-parse HEAD)"
-export SOURCE_DATE_EPOCH="$(git log -1 --format=%ct "$commit")"
+SOURCE_DATE_EPOCH="$(git log -1 --format=%ct "$commit")"
+export SOURCE_DATE_EPOCH
 [[ -z "$(git status --porcelain --untracked-files=no)" ]] ||
     echo "release: note: uncommitted changes are not part of the release (it builds commit ${commit:0:12})"
 

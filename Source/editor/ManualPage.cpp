@@ -6,7 +6,8 @@ juce::Array<juce::File> installedCopies()
 {
     const auto home = juce::File::getSpecialLocation(juce::File::userHomeDirectory);
     return {home.getChildFile(".local/share/doc/trillix/manual.html"),
-            juce::File("/usr/local/share/doc/trillix/manual.html"), juce::File("/usr/share/doc/trillix/manual.html")};
+            juce::File("/usr/local/share/doc/trillix/manual.html"),
+            juce::File("/usr/share/doc/trillix/manual.html")};
 }
 
 juce::URL choose(const juce::String& webAddress, const juce::Array<juce::File>& copies)

@@ -67,7 +67,8 @@ TRILLIX_RELEASE_DIST="$work/dist-1" TRILLIX_RELEASE_PUBLIC_KEY="$work/release.pu
 echo "== Ardour 7 loads the installed plug-ins"
 home="$work/installed-home"
 mkdir -p "$home"
-HOME="$home" "$unpacked"/trillix-*/install.sh >/dev/null
+installer=("$unpacked"/trillix-*/install.sh)
+HOME="$home" "${installer[0]}" >/dev/null
 lv2_uri="$(sed -n 's/^set(TRILLIX_LV2_URI "\(.*\)")$/\1/p' CMakeLists.txt)"
 status=0
 tests/daw/ardour_session_test.sh "$home/.lv2/Trillix 8-Bit Effect.lv2" "$home/.vst3/Trillix 8-Bit Effect.vst3" \

@@ -11,7 +11,8 @@ namespace trillix::test
 LoopbackRoute::LoopbackRoute(int port, const juce::File& trustedCertificate)
 {
     const auto entry = "::127.0.0.1:" + std::to_string(port);
-    const auto certificate = trustedCertificate == juce::File() ? juce::String() : trustedCertificate.getFullPathName();
+    const auto certificate =
+        trustedCertificate == juce::File() ? juce::String() : trustedCertificate.getFullPathName();
     trillix_curl_route_set(entry.c_str(), certificate.toRawUTF8());
 }
 

@@ -41,7 +41,8 @@ protected:
         ASSERT_TRUE(key.has_value()) << "TRILLIX_RELEASE_PUBLIC_KEY must name a public key file";
         releaseKey = *key;
 
-        const auto tarballs = dist.findChildFiles(juce::File::findFiles, false, "Tovalin-*-linux-x86_64.tar.gz");
+        const auto tarballs =
+            dist.findChildFiles(juce::File::findFiles, false, "Tovalin-*-linux-x86_64.tar.gz");
         ASSERT_EQ(tarballs.size(), 1) << dist.getFullPathName();
         tarball = tarballs[0];
         ASSERT_TRUE(tarball.loadFileAsData(tarballBytes));
@@ -71,8 +72,10 @@ TEST_F(PublishedRelease, AnOlderBuildFindsDownloadsVerifiesAndHandsOffTheRelease
     installOpener(0);
     startBuild("0.9");
     checker->checkNow();
-    ASSERT_TRUE(waitFor(Card::updateAvailable)) << checker->content().title << ": " << checker->content().body;
-    EXPECT_EQ(tarball.getFileName(), juce::String("Tovalin-") + TRILLIX_PROJECT_VERSION + "-linux-x86_64.tar.gz");
+    ASSERT_TRUE(waitFor(Card::updateAvailable))
+        << checker->content().title << ": " << checker->content().body;
+    EXPECT_EQ(tarball.getFileName(),
+              juce::String("Tovalin-") + TRILLIX_PROJECT_VERSION + "-linux-x86_64.tar.gz");
     EXPECT_EQ(checker->content().title, juce::String("Version ") + TRILLIX_PROJECT_VERSION + " is available");
     EXPECT_EQ(checker->content().body, "You have 0.9. What's new:");
 
@@ -103,9 +106,10 @@ TEST_F(PublishedRelease, AListSignedWithAnotherKeyIsRefused)
     checker = std::make_unique<UpdateChecker>("Tovalin", "0.9", host, nullptr, service());
     checker->checkNow();
     ASSERT_TRUE(waitFor(Card::message));
-    EXPECT_EQ(checker->content().body,
-              "The update information could not be verified (the update list's signature does not verify), so "
-              "nothing was downloaded. Please get the latest version from the download page.");
+    EXPECT_EQ(
+        checker->content().body,
+        "The update information could not be verified (the update list's signature does not verify), so "
+        "nothing was downloaded. Please get the latest version from the download page.");
 }
 } // namespace
 } // namespace fennick::update

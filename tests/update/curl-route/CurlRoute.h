@@ -10,6 +10,6 @@
 // the address names, and, when a certificate file is given, trust it and nothing else.
 extern "C"
 {
-void trillix_curl_route_set(const char* connectTo, const char* certificate);
-void trillix_curl_route_clear();
+    void trillix_curl_route_set(const char* connectTo, const char* certificate);
+    void trillix_curl_route_clear();
 }

@@ -1,7 +1,7 @@
 # The product's identity, written here and nowhere else. The version is the project's own
 # (project(... VERSION ...) in the top CMakeLists.txt). The plug-in's build takes these values,
 # the code reads them from the header this writes (ProductIdentity.h, namespace TOVAProduct),
-# and packaging reads them from CMake.
+# and the scripts and packages read them through scripts/lib/identity.sh.
 set(TRILLIX_PRODUCT_NAME "Trillix 8-Bit Effect")
 set(TRILLIX_PRODUCT_DESCRIPTION "Turns a voice or an instrument into the sound of an old game console")
 # The maker's key for this product: the update list's product key, the root of the state chunk
@@ -10,6 +10,8 @@ set(TRILLIX_PRODUCT_KEY "Tovalin")
 set(TRILLIX_PRESET_EXTENSION ".tovalinpreset")
 set(TRILLIX_MAKER_NAME "Fennick")
 set(TRILLIX_MAKER_ADDRESS "https://fennick.audio")
+set(TRILLIX_MAKER_CONTACT "support@fennick.audio")
+set(TRILLIX_PRODUCT_PAGE "https://fennick.audio/trillix")
 set(TRILLIX_MANUAL_ADDRESS "https://fennick.audio/trillix/manual")
 set(TRILLIX_UPDATE_LIST_ADDRESS "https://updates.fennick.audio/updates/manifest.json")
 set(TRILLIX_BUNDLE_ID "audio.fennick.trillix")

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs Trillix 8-Bit Effect @VERSION@ from this folder.
+# Installs @PRODUCT_NAME@ @VERSION@ from this folder.
 #
 #   ./install.sh               for you alone: ~/.vst3, ~/.lv2, ~/.local/bin, ~/.local/share
 #   ./install.sh --system      for everyone (as root): /usr/local/lib/vst3, /usr/local/lib/lv2,
@@ -13,6 +13,7 @@ set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 version="@VERSION@"
+product="@PRODUCT_NAME@"
 
 usage() {
     sed -n '2,11s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
@@ -118,9 +119,9 @@ uninstall_recorded() {
         [[ -d "$path" ]] && rmdir "$path" 2>/dev/null || true
     done < <(printf '%s\n' "${entries[@]}" | grep -P '^folder\t' | LC_ALL=C sort -t $'\t' -k 3 -r)
     if [[ $kept -gt 0 ]]; then
-        say "Trillix 8-Bit Effect is uninstalled ($kept changed files kept)"
+        say "$product is uninstalled ($kept changed files kept)"
     else
-        say "Trillix 8-Bit Effect is uninstalled"
+        say "$product is uninstalled"
     fi
 }
 
@@ -238,9 +239,9 @@ install_payload() {
     chmod 755 "$record_dir/install.sh.new"
     mv -f "$record_dir/install.sh.new" "$record_dir/install.sh"
 
-    say "Trillix 8-Bit Effect $version is installed:"
-    say "  VST3        $vst3_dir/Trillix 8-Bit Effect.vst3"
-    say "  LV2         $lv2_dir/Trillix 8-Bit Effect.lv2"
+    say "$product $version is installed:"
+    say "  VST3        $vst3_dir/$product.vst3"
+    say "  LV2         $lv2_dir/$product.lv2"
     say "  Standalone  $bin_dir/trillix (and in your desktop's menu)"
     say "  Renderer    $bin_dir/trillix-render"
     say "  Manual      $share_dir/doc/trillix/manual.html"

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Writes the payload of the update list that offers one Linux release (tools/update-signer signs it).
 
-usage: update_payload.py OUT VERSION ISSUED NOTES URL SHA256 SIZE
+usage: update_payload.py OUT PRODUCT_KEY PRODUCT_NAME PRODUCT_PAGE VERSION ISSUED NOTES URL SHA256 SIZE
 """
 import json
 import sys
@@ -9,16 +9,16 @@ from urllib.parse import urlsplit
 
 
 def main():
-    out, version, issued, notes, url, sha256, size = sys.argv[1:8]
+    out, key, name, page, version, issued, notes, url, sha256, size = sys.argv[1:11]
     payload = {
         "schema": 1,
         "issued": issued,
         "allowed_hosts": [urlsplit(url).hostname],
         "products": {
-            "Tovalin": {
-                "name": "Trillix 8-Bit Effect",
+            key: {
+                "name": name,
                 "notes": notes,
-                "page": "https://fennick.audio/trillix",
+                "page": page,
                 "version": version,
                 "platforms": {"linux-x86_64": {"url": url, "sha256": sha256, "size": int(size)}},
             }

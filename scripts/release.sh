@@ -9,8 +9,8 @@
 # usage: scripts/release.sh --key PRIVATE_KEY_FILE --url-prefix https://HOST/PATH/
 #                           [--public-key FILE] [--notes FILE] [--out DIR]
 #
-# The version is the one in CMakeLists.txt's project(); the sources are the commit's, exported
-# with git archive, so uncommitted changes never reach a release. The private key (a key file of
+# Names and version come from the product's identity (scripts/lib/identity.sh); the sources are
+# the commit's, exported with git archive, so uncommitted changes never reach a release. The private key (a key file of
 # tools/update-signer) is read only by update-signer and never printed; the list is checked
 # against --public-key (Resources/update-signing-key.pub by default, the key the plug-in trusts).
 # Two runs on one commit write the same bytes: every time stamp is the commit's, archive members
@@ -39,16 +39,11 @@ done
 [[ "$url_prefix" == https://*/* ]] || fail "--url-prefix must be an https address ending in a folder, e.g. https://downloads.fennick.audio/trillix/"
 [[ "$url_prefix" == */ ]] || url_prefix="$url_prefix/"
 
-version="$(sed -n 's/^project(Trillix VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)"
-[[ -n "$version" ]] || fail "no version in CMakeLists.txt's project()"
 commit="$(git rev-parse HEAD)"
 SOURCE_DATE_EPOCH="$(git log -1 --format=%ct "$commit")"
 export SOURCE_DATE_EPOCH
 [[ -z "$(git status --porcelain --untracked-files=no)" ]] ||
     echo "release: note: uncommitted changes are not part of the release (it builds commit ${commit:0:12})"
-
-tarball="Tovalin-$version-linux-x86_64.tar.gz"
-deb="trillix_${version}_amd64.deb"
 
 # The work folder is wiped and rebuilt each time; ccache, when present, saves the compiling.
 work="$repo/${TRILLIX_RELEASE_WORK:-build/package}"
@@ -57,6 +52,26 @@ build_dir="$work/build"
 rm -rf "$work"
 mkdir -p "$source_dir" "$out"
 git archive --format=tar "$commit" | tar -x -C "$source_dir"
+
+# The name, maker, key, addresses and version of the commit being released.
+# shellcheck source=scripts/lib/identity.sh
+source "$source_dir/scripts/lib/identity.sh"
+version="$TRILLIX_VERSION"
+product="$TRILLIX_PRODUCT_NAME"
+tarball="$TRILLIX_PRODUCT_KEY-$version-linux-x86_64.tar.gz"
+deb="trillix_${version}_amd64.deb"
+
+# Writes a packaging template with the product's identity filled in: fill TEMPLATE [sed options]
+fill() {
+    local template="$1"
+    shift
+    sed -e "s|@VERSION@|$(literal "$version")|g" -e "s|@PRODUCT_NAME@|$(literal "$product")|g" \
+        -e "s|@PRODUCT_KEY@|$(literal "$TRILLIX_PRODUCT_KEY")|g" \
+        -e "s|@PRODUCT_DESCRIPTION@|$(literal "$TRILLIX_PRODUCT_DESCRIPTION")|g" \
+        -e "s|@PRODUCT_PAGE@|$(literal "$TRILLIX_PRODUCT_PAGE")|g" -e "s|@MAKER@|$(literal "$TRILLIX_MAKER_NAME")|g" \
+        -e "s|@MAKER_CONTACT@|$(literal "$TRILLIX_MAKER_CONTACT")|g" "$@" "$template"
+}
+literal() { sed 's/[&|\\]/\\&/g' <<<"$1"; }
 
 echo "== release $version: building (commit ${commit:0:12})"
 mapped="/usr/src/trillix-$version"
@@ -79,14 +94,14 @@ packaging="$source_dir/packaging"
 echo "== release $version: staging"
 payload="$work/payload"
 mkdir -p "$payload"/{vst3,lv2,bin,doc,share/applications,share/icons/hicolor/256x256/apps,share/man/man1}
-cp -R "$artefacts/VST3/Trillix 8-Bit Effect.vst3" "$payload/vst3/"
-cp -R "$artefacts/LV2/Trillix 8-Bit Effect.lv2" "$payload/lv2/"
-cp "$artefacts/Standalone/Trillix 8-Bit Effect" "$payload/bin/trillix"
+cp -R "$artefacts/VST3/$product.vst3" "$payload/vst3/"
+cp -R "$artefacts/LV2/$product.lv2" "$payload/lv2/"
+cp "$artefacts/Standalone/$product" "$payload/bin/trillix"
 cp "$build_dir/tools/render/trillix-render" "$payload/bin/trillix-render"
 find "$payload" -type f \( -name '*.so' -o -perm -u+x \) -exec strip --strip-unneeded {} +
 "$source_dir/docs/manual/render.sh" "$payload/doc/manual.html"
 cp "$source_dir/LICENSE" "$source_dir/Resources/THIRD-PARTY-NOTICES.txt" "$payload/doc/"
-cp "$packaging/trillix.desktop.in" "$payload/share/applications/trillix.desktop.in"
+fill "$packaging/trillix.desktop.in" >"$payload/share/applications/trillix.desktop.in"
 /usr/bin/python3 "$packaging/make_icon.py" 256 "$payload/share/icons/hicolor/256x256/apps/trillix.png"
 for page in trillix trillix-render; do
     pandoc --standalone --from markdown --to man "$packaging/man/$page.1.md" --output "$payload/share/man/man1/$page.1"
@@ -109,7 +124,7 @@ echo "== release $version: $tarball"
 bundle="$work/tarball/trillix-$version"
 mkdir -p "$bundle"
 cp -R "$payload"/. "$bundle/"
-sed "s|@VERSION@|$version|" "$packaging/install.sh" >"$bundle/install.sh"
+fill "$packaging/install.sh" >"$bundle/install.sh"
 chmod 755 "$bundle/install.sh"
 normalise "$bundle"
 archive "$bundle" "$out/$tarball"
@@ -128,9 +143,8 @@ gzip -9 --no-name "$root/usr/share/man/man1"/*.1
 cp "$payload/doc/manual.html" "$payload/doc/THIRD-PARTY-NOTICES.txt" "$docs/"
 mkdir -p "$root/usr/share/lintian/overrides"
 cp "$packaging/debian/lintian-overrides" "$root/usr/share/lintian/overrides/trillix"
-sed "s|@YEAR@|$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y)|" "$packaging/debian/copyright" >"$docs/copyright"
-sed -e "s|@VERSION@|$version|" -e "s|@DATE@|$(date -u -R -d "@$SOURCE_DATE_EPOCH")|" \
-    "$packaging/debian/changelog" | gzip -9 --no-name >"$docs/changelog.gz"
+fill "$packaging/debian/copyright" -e "s|@YEAR@|$(date -u -d "@$SOURCE_DATE_EPOCH" +%Y)|" >"$docs/copyright"
+fill "$packaging/debian/changelog" -e "s|@DATE@|$(date -u -R -d "@$SOURCE_DATE_EPOCH")|" | gzip -9 --no-name >"$docs/changelog.gz"
 # dpkg-shlibdeps reads the libraries the binaries need and names the packages that hold them.
 # libcurl is opened only when the update checker runs, so no binary names it: it is added here.
 shlibs_work="$work/deb/shlibs"
@@ -139,8 +153,8 @@ printf 'Source: trillix\n\nPackage: trillix\nArchitecture: amd64\n' >"$shlibs_wo
 mapfile -t binaries < <(find "$root/usr" -type f \( -name '*.so' -o -perm -u+x \) | LC_ALL=C sort)
 depends="$(cd "$shlibs_work" && dpkg-shlibdeps -O "${binaries[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')"
 [[ -n "$depends" ]] || fail "dpkg-shlibdeps named no dependencies"
-sed -e "s|@VERSION@|$version|" -e "s|@DEPENDS@|$depends, libcurl4|" \
-    -e "s|@SIZE@|$(du -k -s --apparent-size "$root/usr" | cut -f 1)|" "$packaging/debian/control" >"$root/DEBIAN/control"
+fill "$packaging/debian/control" -e "s|@DEPENDS@|$depends, libcurl4|" \
+    -e "s|@SIZE@|$(du -k -s --apparent-size "$root/usr" | cut -f 1)|" >"$root/DEBIAN/control"
 (cd "$root" && find usr -type f -print0 | LC_ALL=C sort -z | xargs -0 md5sum >DEBIAN/md5sums)
 normalise "$root"
 chmod 644 "$root/DEBIAN/control" "$root/DEBIAN/md5sums"
@@ -149,13 +163,14 @@ dpkg-deb --root-owner-group -Zxz --build "$root" "$out/$deb" >/dev/null
 echo "== release $version: manifest.json"
 size="$(stat -c %s "$out/$tarball")"
 sha256="$(sha256sum "$out/$tarball" | cut -d ' ' -f 1)"
-notes="Trillix 8-Bit Effect $version."
+notes="$product $version."
 [[ -n "$notes_file" ]] && notes="$(cat "$notes_file")"
-/usr/bin/python3 "$packaging/update_payload.py" "$work/payload.json" "$version" \
+/usr/bin/python3 "$packaging/update_payload.py" "$work/payload.json" "$TRILLIX_PRODUCT_KEY" "$product" \
+    "$TRILLIX_PRODUCT_PAGE" "$version" \
     "$(date -u -d "@$SOURCE_DATE_EPOCH" +%F)" "$notes" "$url_prefix$tarball" "$sha256" "$size"
 rm -f "$out/manifest.json"
 "$signer" sign "$key" "$work/payload.json" "$out/manifest.json" >/dev/null
-"$signer" verify "$public_key" "$out/manifest.json" Tovalin 0 linux-x86_64 >/dev/null ||
+"$signer" verify "$public_key" "$out/manifest.json" "$TRILLIX_PRODUCT_KEY" 0 linux-x86_64 >/dev/null ||
     fail "the signed list does not verify with $public_key: is it the public half of the key?"
 
 (cd "$out" && sha256sum "$tarball" "$deb" manifest.json >SHA256SUMS)

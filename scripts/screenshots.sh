@@ -8,6 +8,8 @@
 # (scripts/build.sh) and Xvfb, xdotool, xwininfo and ImageMagick (scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/identity.sh
+source scripts/lib/identity.sh
 
 if [[ -z "${TRILLIX_SHOTS_ON_XVFB:-}" ]]; then
     exec xvfb-run -a -s "-noreset -screen 0 2560x1600x24" env TRILLIX_SHOTS_ON_XVFB=1 "$0" "$@"
@@ -20,7 +22,7 @@ for atom in WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_S
 done
 
 build_dir="${TRILLIX_BUILD_DIR:-build/release}"
-app="$build_dir/Source/Trillix_artefacts/Release/Standalone/Trillix 8-Bit Effect"
+app="$build_dir/Source/Trillix_artefacts/Release/Standalone/$TRILLIX_PRODUCT_NAME"
 out="${1:-docs}"
 [[ -x "$app" ]] || { echo "screenshots: build the Standalone app first ($app)" >&2; exit 1; }
 mkdir -p "$out"
@@ -36,16 +38,16 @@ trap cleanup EXIT
 export HOME="$home"
 
 remember_scale() {
-    mkdir -p "$HOME/.config/Fennick"
+    mkdir -p "$HOME/.config/$TRILLIX_MAKER_NAME"
     printf '<?xml version="1.0" encoding="UTF-8"?>\n<PROPERTIES>\n  <VALUE name="windowScale" val="%s"/>\n</PROPERTIES>\n' \
-        "$1" >"$HOME/.config/Fennick/Tovalin.settings"
+        "$1" >"$HOME/.config/$TRILLIX_MAKER_NAME/$TRILLIX_PRODUCT_KEY.settings"
 }
 
 window=""
 start_app() {
     "$app" >/dev/null 2>&1 &
     app_pid=$!
-    window="$(xdotool search --sync --onlyvisible --name "Trillix 8-Bit Effect" | head -n 1)"
+    window="$(xdotool search --sync --onlyvisible --name "$TRILLIX_PRODUCT_NAME" | head -n 1)"
     xdotool windowmove "$window" 0 0
     sleep 2 # the first frames of the scene and the meters
 }

@@ -5,9 +5,11 @@
 # Needs a built Standalone app, jackd2, Xvfb and x11-utils (scripts/setup.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# shellcheck source=scripts/lib/identity.sh
+source scripts/lib/identity.sh
 
 build_dir="${TRILLIX_BUILD_DIR:-build/release}"
-app="$PWD/$build_dir/Source/Trillix_artefacts/Release/Standalone/Trillix 8-Bit Effect"
+app="$PWD/$build_dir/Source/Trillix_artefacts/Release/Standalone/$TRILLIX_PRODUCT_NAME"
 [[ -x "$app" ]] || { echo "device check: build the Standalone app first ($app)" >&2; exit 1; }
 
 home="$(mktemp -d)"
@@ -19,7 +21,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-settings="$home/.config/Trillix 8-Bit Effect.settings"
+settings="$home/.config/$TRILLIX_PRODUCT_NAME.settings"
 mkdir -p "$home/.config"
 cat >"$settings" <<'XML'
 <?xml version="1.0" encoding="UTF-8"?>
@@ -48,6 +50,6 @@ connections="$(HOME="$home" xvfb-run -a -s "-noreset -screen 0 1600x1000x24" bas
     kill -INT "$app" # the framework quits cleanly on an interrupt, saving its settings
     wait "$app"' check "$app")"
 
-grep -q "Trillix 8-Bit Effect:out_1" <<<"$connections" || { echo "device check: the app did not open JACK" >&2; exit 1; }
+grep -q "$TRILLIX_PRODUCT_NAME:out_1" <<<"$connections" || { echo "device check: the app did not open JACK" >&2; exit 1; }
 grep -q 'deviceType="JACK"' "$settings" || { echo "device check: the remembered device was lost" >&2; exit 1; }
 echo "device check: the remembered JACK device was opened and is still remembered"

@@ -11,6 +11,8 @@
 #   tarball from the signed list (tests/update/ReleaseUpdateTest.cpp, over loopback HTTPS).
 # - Ardour 7 headless loads the LV2 and the VST3 that install.sh installed (tests/daw).
 source "$(dirname "$0")/common.sh"
+# shellcheck source=scripts/lib/identity.sh
+source scripts/lib/identity.sh
 
 ./scripts/setup.sh
 export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
@@ -51,7 +53,7 @@ done <"$work/files-1"
 echo "== no build path in the binaries"
 unpacked="$work/unpacked"
 mkdir -p "$unpacked"
-tar -xzf "$work/dist-1"/Tovalin-*-linux-x86_64.tar.gz -C "$unpacked"
+tar -xzf "$work/dist-1/$TRILLIX_PRODUCT_KEY-$TRILLIX_VERSION-linux-x86_64.tar.gz" -C "$unpacked"
 leaks="$(grep -rlaF -e "$PWD" -e "/build/package" "$unpacked" || true)"
 [[ -z "$leaks" ]] && echo "ok: no file names $PWD or the build folder" || fail "build paths in: $leaks"
 
@@ -69,10 +71,9 @@ home="$work/installed-home"
 mkdir -p "$home"
 installer=("$unpacked"/trillix-*/install.sh)
 HOME="$home" "${installer[0]}" >/dev/null
-lv2_uri="$(sed -n 's/^set(TRILLIX_LV2_URI "\(.*\)")$/\1/p' CMakeLists.txt)"
 status=0
-tests/daw/ardour_session_test.sh "$home/.lv2/Trillix 8-Bit Effect.lv2" "$home/.vst3/Trillix 8-Bit Effect.vst3" \
-    "$lv2_uri" "$home/.local/bin/trillix-render" "$work/ardour" || status=$?
+tests/daw/ardour_session_test.sh "$home/.lv2/$TRILLIX_PRODUCT_NAME.lv2" "$home/.vst3/$TRILLIX_PRODUCT_NAME.vst3" \
+    "$TRILLIX_LV2_URI" "$home/.local/bin/trillix-render" "$work/ardour" || status=$?
 case $status in
     0) ;;
     77) echo "Ardour skipped (see above): not counted as a failure" ;;

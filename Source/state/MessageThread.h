@@ -28,5 +28,10 @@ private:
 } // namespace tova
 
 // At the entry points that only the message thread may call: debug builds stop at a call from
-// another thread. Audio-thread entry points carry none.
+// another thread. Audio-thread entry points carry none. Release builds still name the record,
+// so that a class whose only use of it is this check builds without warnings.
+#if JUCE_DEBUG
 #define TOVA_MESSAGE_THREAD_ONLY(record) jassert((record).mayBeCurrent())
+#else
+#define TOVA_MESSAGE_THREAD_ONLY(record) juce::ignoreUnused(record)
+#endif

@@ -42,10 +42,11 @@ const float infinity = std::numeric_limits<float>::infinity();
 const float largest = std::numeric_limits<float>::max();
 const float denormal = std::numeric_limits<float>::denorm_min() * 1000.0f;
 
-std::vector<float> render(const std::vector<float>& input)
+std::vector<float> render(const std::vector<float>& input, float chip)
 {
     ProcessorHarness harness;
     harness.prepare(sampleRate, blockSize);
+    harness.set("chip", chip);
     auto buffer = trillix::test::toBuffer(input, 2);
     harness.process(buffer);
     return {buffer.getReadPointer(0), buffer.getReadPointer(0) + buffer.getNumSamples()};
@@ -56,10 +57,20 @@ double windowDb(const std::vector<float>& samples, int start, int n)
     return 20.0 * std::log10(std::max(trillix::test::rms(samples.data() + start, n), 1.0e-9));
 }
 
-TEST(BadInputRecovery, TheSoundComesBackShortlyAfterAnyBadBlock)
+// Each of the two layers CHIP blends is judged alone: the crushed source (CHIP 0) and the chip
+// voice (CHIP 100 %) hold every memory the engine has, and the blend itself holds none. Blended,
+// the two are the same pitch, so their sum's level depends on the voice's phase against the
+// source: a note the voice takes up a few milliseconds apart can add or cancel by 10 dB for as
+// long as the note is held, in a run with a bad block as in one without.
+class BadInputRecovery : public testing::TestWithParam<float>
 {
+};
+
+TEST_P(BadInputRecovery, TheSoundComesBackShortlyAfterAnyBadBlock)
+{
+    const auto chip = GetParam();
     const auto phrase = trillix::test::sungPhrase(sampleRate, length, 0.5f);
-    const auto clean = render(phrase);
+    const auto clean = render(phrase, chip);
 
     for (const auto& burst :
          {Burst{"alternating 1e30 and -3e38", 1.0e30f, -3.0e38f},
@@ -71,7 +82,7 @@ TEST(BadInputRecovery, TheSoundComesBackShortlyAfterAnyBadBlock)
         auto input = phrase;
         for (int i = 0; i < blockSize; ++i)
             input[static_cast<size_t>(burstStart + i)] = i % 2 == 0 ? burst.first : burst.second;
-        const auto output = render(input);
+        const auto output = render(input, chip);
 
         for (size_t i = 0; i < output.size(); ++i)
             ASSERT_TRUE(std::isfinite(output[i]) && std::abs(output[i]) <= 1.0f)
@@ -93,4 +104,6 @@ TEST(BadInputRecovery, TheSoundComesBackShortlyAfterAnyBadBlock)
             << burst.name;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(CrushedSourceAndChipVoice, BadInputRecovery, testing::Values(0.0f, 1.0f));
 } // namespace

@@ -33,7 +33,7 @@ float SignalConditioner::HighPass::operator()(float x)
 }
 
 SignalConditioner::SignalConditioner(const Config& config, float lowestHz, float highestHz, float sampleRate)
-    : smoothingReference(dbToGain(config.smoothingReferenceDb))
+    : clipLevel(dbToGain(config.preClipDb))
     , segmentLength(static_cast<int>(0.6f / lowestHz * sampleRate))
     , onsetWindow(
           static_cast<std::size_t>(std::max(1, static_cast<int>(config.onsetWindowSeconds * sampleRate))))
@@ -45,7 +45,6 @@ SignalConditioner::SignalConditioner(const Config& config, float lowestHz, float
     , thresholdDb(static_cast<double>(config.compressorThresholdDb))
     , oneMinusSlope(1.0f - config.compressorSlope)
     , makeupGain(config.makeupGain)
-    , peakRelease(onePoleCoefficient(sampleRate, 0.6f / lowestHz))
 {
     // Second-order high-pass at the lowest pitch, Q 0.707.
     const auto w = 2.0 * pi * static_cast<double>(lowestHz) / static_cast<double>(sampleRate);
@@ -68,9 +67,8 @@ SignalConditioner::SignalConditioner(const Config& config, float lowestHz, float
 
 float SignalConditioner::operator()(float x)
 {
-    const auto filtered = highPass(x);
-    inputPeak = std::max(std::abs(filtered), inputPeak * peakRelease);
-    const auto out = smooth(filtered);
+    const auto clipped = std::clamp(highPass(x), -clipLevel, clipLevel);
+    const auto out = smooth(clipped);
     env = followPeak(out);
     const auto target = onsetGate();
     gateLevel = target + (gateLevel - target) * (target > gateLevel ? attackCoefficient : releaseCoefficient);
@@ -82,12 +80,7 @@ float SignalConditioner::operator()(float x)
 float SignalConditioner::smooth(float x)
 {
     const auto out = low2;
-    // Above the reference the gap counts relative to the input's peak: a loud vowel is smoothed
-    // as the same vowel at the reference would be. Clipping it there instead flattened its
-    // peaks and let the formants' zero crossings through, and a vowel above the reference lost
-    // its pitch.
-    const auto relative = smoothingReference / std::max(inputPeak, smoothingReference);
-    const auto g = std::min(1.0f, baseCoefficient + smootherSensitivity * relative * std::abs(low1 - low2));
+    const auto g = std::min(1.0f, baseCoefficient + smootherSensitivity * std::abs(low1 - low2));
     low1 += g * (x - low1);
     low2 += g * (low1 - low2);
     return out;

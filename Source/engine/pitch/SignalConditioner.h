@@ -7,7 +7,7 @@
 namespace tova
 {
 // Prepares the pitch tracker's input for a zero-crossing detector: removes rumble below the
-// lowest pitch, smooths the waveform adaptively (alike at any level), evens out the level with a
+// lowest pitch, limits peaks, smooths the waveform adaptively, evens out the level with a
 // compressor and mutes everything between notes with an onset gate, which opens on a sudden
 // rise or once a note that swells in has plainly left the silence. One sample at a time.
 class SignalConditioner
@@ -15,8 +15,7 @@ class SignalConditioner
 public:
     struct Config
     {
-        // Input peak above which the smoother judges the waveform relative to its level
-        float smoothingReferenceDb = -10.0f;
+        float preClipDb = -10.0f; // symmetric clip after the high-pass
         float compressorThresholdDb = -27.0f;
         float compressorSlope = 1.0f / 6.0f; // output slope above the threshold (6:1)
         float makeupGain = 10.0f;
@@ -48,8 +47,7 @@ private:
     float compressorGain() const;
 
     HighPass highPass;
-    float smoothingReference;
-    float inputPeak = 0.0f; // of the high-passed input, released over a segment
+    float clipLevel;
 
     float low1 = 0.0f, low2 = 0.0f;
     float baseCoefficient;
@@ -77,6 +75,5 @@ private:
     double thresholdDb;
     float oneMinusSlope;
     float makeupGain;
-    float peakRelease;
 };
 } // namespace tova

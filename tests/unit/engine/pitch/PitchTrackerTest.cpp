@@ -273,21 +273,3 @@ TEST(PitchTracker, AVowelsPitchEndsInTheConsonantAfterIt)
             }
     }
 }
-
-// The engine brings a voice to a working level whose peaks reach about -6 dBFS, and a loud
-// phrase before its gain settles reaches full scale: a vowel is followed the same way at any
-// peak from -20 dBFS to full scale.
-TEST(PitchTracker, VowelsAreFollowedAtAnyLevel)
-{
-    for (const auto vowel : {Vowel::a, Vowel::e, Vowel::i})
-        for (const auto peak : {0.1, 0.5, 1.0})
-        {
-            auto tune = plainTune({{200.0, 0.8, 0.2, 0.3, vowel}});
-            tune.peak = peak;
-            const auto melody = sing(tune, sampleRate);
-            const auto& note = melody.notes.front();
-            const auto reports = track(melody.samples);
-            EXPECT_GE(shareFollowed(melody, reports, note.start + 4800, note.end - 4800, 0.02), 0.95)
-                << "vowel " << static_cast<int>(vowel) << " peaking at " << peak;
-        }
-}

@@ -126,7 +126,7 @@ TEST(SignalConditioner, CompressorEvensOutLevelsAboveItsThreshold)
     // Below -27 dB the level passes with the make-up gain only; above it the slope is 1/6.
     EXPECT_NEAR(steadyLevel(-32.0f) - steadyLevel(-40.0f), 8.0, 0.3);
     EXPECT_NEAR(steadyLevel(-12.0f) - steadyLevel(-20.0f), 8.0 / 6.0, 0.3);
-    // Nothing clips a loud input: it keeps the same slope.
-    EXPECT_NEAR(steadyLevel(-1.0f) - steadyLevel(-6.0f), 5.0 / 6.0, 0.3);
+    // Clipped at -10 dB after the high-pass: louder input changes nothing.
+    EXPECT_NEAR(steadyLevel(-1.0f) - steadyLevel(-6.0f), 0.0, 0.3);
 }
 } // namespace

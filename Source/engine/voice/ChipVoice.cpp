@@ -20,6 +20,9 @@ constexpr double skippedOnsetMs = 40.0;
 constexpr double shortestWindowMs = 20.0;
 constexpr double longestWindowMs = 300.0;
 constexpr double loudnessOffset = 0.691; // the meter's K-weighting offset
+// Asking the meters sums the whole window, so the match asks them about every 10 ms rather
+// than every block: the match glides over 150 ms, and a note's first match is asked at once.
+constexpr double matchIntervalMs = 10.0;
 } // namespace
 
 void ChipVoice::MeterDeleter::operator()(ebur128_state* meter) const
@@ -56,6 +59,9 @@ void ChipVoice::prepare(double newSampleRate, int newBlockSize)
     carrierOutput.assign(static_cast<std::size_t>(blockSize), 0.0f);
     envelopedCarrier.assign(static_cast<std::size_t>(blockSize), 0.0f);
 
+    matchInterval =
+        std::max(1, static_cast<int>(std::lround(matchIntervalMs * 0.001 * sampleRate / blockSize)));
+
     const auto meterRate = static_cast<unsigned long>(std::lround(sampleRate));
     sourceMeter.reset();
     carrierMeter.reset();
@@ -85,6 +91,7 @@ void ChipVoice::reset()
     clarityGate.reset(sampleRate, 0.008);
     clarityGate.setCurrentAndTargetValue(0.0f);
     voicedCount = 0;
+    blocksUntilMatch = 0;
     cellPosition = 0;
     currentPitch = 0.0f;
 }
@@ -155,6 +162,8 @@ void ChipVoice::decide(int octaveShift)
     clarityGate.setTargetValue(clarityGateTarget(hz, decision.clarity));
 
     voicedCount = hz > 0.0f ? std::min(voicedCount + blockSize, voicedCountCap) : 0;
+    if (voicedCount == 0)
+        blocksUntilMatch = 0;
     matchLoudness();
 }
 
@@ -179,6 +188,7 @@ ChipVoice::Decision ChipVoice::aligned() const
 
 // Matches the enveloped square to the source's loudness over the current note. Freezes in
 // silence and before a note is 60 ms old, so a new note starts with the previous match.
+// Between two askings the target stays where it was.
 void ChipVoice::matchLoudness()
 {
     if (!sourceMeter || !carrierMeter)
@@ -187,6 +197,9 @@ void ChipVoice::matchLoudness()
     const auto windowMs = static_cast<double>(voicedCount) * 1000.0 / sampleRate - skippedOnsetMs;
     if (windowMs < shortestWindowMs)
         return;
+    if (blocksUntilMatch-- > 0)
+        return;
+    blocksUntilMatch = matchInterval - 1;
     const auto window = static_cast<unsigned long>(std::min(windowMs, longestWindowMs));
 
     auto sourceLoudness = -std::numeric_limits<double>::infinity();

@@ -97,6 +97,8 @@ private:
     Meter sourceMeter;
     Meter carrierMeter;
     int voicedCount = 0;
+    int matchInterval = 1;    // blocks between two askings of the loudness meters
+    int blocksUntilMatch = 0; // blocks left before the meters are asked again
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Multiplicative> loudnessMatch;
     juce::SmoothedValue<float, juce::ValueSmoothingTypes::Linear> clarityGate;
     std::vector<float> carrierOutput;

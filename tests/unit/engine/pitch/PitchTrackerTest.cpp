@@ -236,3 +236,40 @@ TEST(PitchTracker, VibratoIsFollowedWithoutDropouts)
                 << semitones << " semitones at " << rate << " Hz";
         }
 }
+
+// A vowel that runs straight into a consonant (an S or a breathy T: noise as loud as the
+// vowel, at the same moment the vowel stops) ends the pitch: the window that still holds the
+// vowel (1600 samples), two failed hops a held pitch may ride over (800 each) and the block
+// that reports it leave no pitch from 4064 samples into the consonant on.
+TEST(PitchTracker, AVowelsPitchEndsInTheConsonantAfterIt)
+{
+    constexpr int consonantLength = 14400;
+    constexpr int latestEnd = 1600 + 2 * 800 + block;
+    const auto melody = sing(plainTune({{200.0, 0.6, 0.2, 0.18, Vowel::a}}), sampleRate);
+    const auto& note = melody.notes.front();
+
+    for (const bool hissing : {false, true})
+    {
+        std::vector<float> signal(melody.samples.begin(), melody.samples.begin() + note.end);
+        trillix::singer::NoiseSource noise(11);
+        auto previous = 0.0;
+        for (int i = 0; i < consonantLength; ++i)
+        {
+            // The hiss is the noise's first difference: most of its power lies high, as an S's does.
+            const auto white = noise.next();
+            signal.push_back(0.3f * static_cast<float>(hissing ? (white - previous) / 2.0 : white));
+            previous = white;
+        }
+        signal.resize(signal.size() + 4800, 0.0f);
+
+        const auto reports = track(signal);
+        const auto* held = firstReport(reports, note.end - 4800, [](const Report& r) { return r.hz > 0.0f; });
+        ASSERT_NE(held, nullptr) << "the vowel is tracked";
+        for (const auto& r : reports)
+            if (r.end > note.end + latestEnd && r.end <= note.end + consonantLength)
+            {
+                ASSERT_EQ(r.hz, 0.0f) << (hissing ? "hiss" : "noise") << " at " << r.end - note.end
+                                      << " samples into the consonant";
+            }
+    }
+}

@@ -407,26 +407,26 @@ public:
         return stragglers;
     }
 
-    void keep(std::unique_ptr<Job> job)
+    void keep(std::unique_ptr<Job> straggler)
     {
-        juce::Logger::writeToLog(job->getThreadName() + ": a worker did not stop within " +
+        juce::Logger::writeToLog(straggler->getThreadName() + ": a worker did not stop within " +
                                  juce::String(stopWaitMilliseconds) + " ms; it is left to finish by itself");
-        jobs.push_back(std::move(job));
+        jobs.push_back(std::move(straggler));
     }
 
     void deleteFinished()
     {
-        jobs.erase(
-            std::remove_if(jobs.begin(), jobs.end(), [](const auto& job) { return !job->isThreadRunning(); }),
-            jobs.end());
+        jobs.erase(std::remove_if(jobs.begin(), jobs.end(),
+                                  [](const auto& straggler) { return !straggler->isThreadRunning(); }),
+                   jobs.end());
     }
 
     ~Stragglers()
     {
         // At exit a worker that still runs keeps its object: it is left, not deleted under it.
-        for (auto& job : jobs)
-            if (!job->stop(stopWaitMilliseconds))
-                static_cast<void>(job.release());
+        for (auto& straggler : jobs)
+            if (!straggler->stop(stopWaitMilliseconds))
+                static_cast<void>(straggler.release());
     }
 
 private:

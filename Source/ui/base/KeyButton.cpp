@@ -91,9 +91,9 @@ std::unique_ptr<juce::AccessibilityHandler> KeyButton::createAccessibilityHandle
     return std::make_unique<KeyAccessibility>(*this);
 }
 
-void drawFocusRing(juce::Graphics& g, juce::Rectangle<float> edge, float cornerRadius)
+void drawFocusRing(juce::Graphics& g, juce::Rectangle<float> edge, float cornerRadius, bool onAccent)
 {
-    g.setColour(Palette::get().accent);
+    g.setColour(onAccent ? Palette::get().text : Palette::get().accent);
     g.drawRoundedRectangle(edge.reduced(ringWidth / 2), cornerRadius, ringWidth);
 }
 

@@ -31,7 +31,8 @@ protected:
     bool showsFocusRing() const { return hasKeyboardFocus(false); }
 };
 
-// The kit's focus ring: an accent outline on a control's edge.
-void drawFocusRing(juce::Graphics& g, juce::Rectangle<float> edge, float cornerRadius);
+// The kit's focus ring: an accent outline on a control's edge, or a light one around a control
+// that is itself lit in the accent.
+void drawFocusRing(juce::Graphics& g, juce::Rectangle<float> edge, float cornerRadius, bool onAccent = false);
 void drawFocusRing(juce::Graphics& g, const juce::Path& edge);
 } // namespace vaziv

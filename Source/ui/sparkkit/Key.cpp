@@ -24,7 +24,7 @@ void Key::paintState(juce::Graphics& g, State state, bool on)
                                       juce::jmax(bounds.getHeight() - 2.0f, 0.0f));
     Draw::button(g, fonts, finish, area, getButtonText(), on, state, accent, icon, lamp);
     if (state.focus)
-        vaziv::drawFocusRing(g, bounds, juce::jmin(0.3f * area.getHeight(), 7.0f) + 1.0f);
+        vaziv::drawFocusRing(g, bounds, juce::jmin(0.3f * area.getHeight(), 7.0f) + 1.0f, on);
 }
 
 void Key::paintButton(juce::Graphics& g, bool highlighted, bool down)

@@ -83,9 +83,11 @@ void EditorFixture::openEditor()
     if (auto* peer = view->getPeer())
     {
         peer->grabFocus();
-        // The X server grants the focus a moment later; a grant arriving mid-test would move the
-        // keyboard focus back to the editor, so the test starts once it is there.
-        runMessagesUntil([peer] { return peer->isFocused(); }, 2000);
+        // The X server grants the focus a moment later, and the window then hands it to the
+        // editor; a grant arriving mid-test would move the keyboard focus back to the editor, so
+        // the test starts once the editor has it.
+        runMessagesUntil([this] { return juce::Component::getCurrentlyFocusedComponent() == view.get(); },
+                         300);
     }
     pump(20);
 }

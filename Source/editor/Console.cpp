@@ -52,3 +52,8 @@ Console::Console(const sparkkit::KitFonts& kitFonts, juce::Colour accent)
     octaveKey.setTooltip(editorlayout::octaveWords.text());
     typeKey.setTooltip(editorlayout::typeWords.text());
 }
+
+std::vector<juce::Component*> Console::tabOrder()
+{
+    return {&chip, &crunch, &octaveKey, &echo, &typeKey};
+}

@@ -5,6 +5,7 @@
 #include "ui/tovakit/SelectKey.h"
 
 #include <functional>
+#include <vector>
 
 // The console's controls where the layout table puts them: the CHIP, CRUNCH and ECHO knobs with
 // their scale labels and captions, and the OCTAVE and TYPE keys. A control's menu click reaches
@@ -17,6 +18,9 @@ public:
 
     std::function<void(const char* parameterID)> onLearnMenu;
     std::function<void(tovakit::SelectKey& key, const char* parameterID)> onChoiceKey;
+
+    // The controls in reading order, row by row: the order Tab visits them.
+    std::vector<juce::Component*> tabOrder();
 
     tovakit::KitKnob chip, crunch, echo;
     tovakit::SelectKey octaveKey, typeKey;

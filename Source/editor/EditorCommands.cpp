@@ -86,13 +86,21 @@ void VazivEditor::chooseChoice(const juce::String& parameterID, int itemID)
 
 bool VazivEditor::keyPressed(const juce::KeyPress& key)
 {
+    // Tab walks the controls; inside an overlay the overlay keeps it.
+    const auto mods = key.getModifiers();
+    if (key.isKeyCode(juce::KeyPress::tabKey) && !mods.isCommandDown() && !mods.isAltDown() &&
+        !noticesOverlay.isVisible())
+    {
+        moveFocus(!mods.isShiftDown());
+        return true;
+    }
+
     if (key.isKeyCode(juce::KeyPress::escapeKey) && learnTarget.isNotEmpty())
     {
         cancelLearn();
         return true;
     }
 
-    const auto mods = key.getModifiers();
     if (mods.isCommandDown())
     {
         const auto code = key.getKeyCode();
@@ -183,8 +191,11 @@ void VazivEditor::learnStateChanged()
     using State = MidiLearnManager::State;
     switch (midiLearn.getState())
     {
-        case State::Idle:
         case State::Learned:
+            announceLearned();
+            learnTarget.clear();
+            break;
+        case State::Idle:
             learnTarget.clear();
             break;
         case State::Captured:
@@ -198,8 +209,19 @@ void VazivEditor::learnStateChanged()
     }
 }
 
+void VazivEditor::announceLearned()
+{
+    int controller = 0, channel = 0;
+    auto* target = parameter(learnTarget);
+    if (target != nullptr && midiLearn.getMappingFor(learnTarget, controller, channel))
+        announce(target->getName(64) + " follows MIDI controller " + juce::String(controller) +
+                 " on channel " + juce::String(channel));
+}
+
 void VazivEditor::cancelLearn()
 {
+    if (learnTarget.isNotEmpty())
+        announce("MIDI learn cancelled");
     learnTarget.clear();
     if (midiLearn.getState() != MidiLearnManager::State::Idle)
         midiLearn.cancel();

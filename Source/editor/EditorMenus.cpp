@@ -227,6 +227,8 @@ void VazivEditor::showMessage(const juce::String& title, const juce::String& tex
 {
     // The editor owns the box, so closing the editor closes the box with it.
     messageBox = std::make_unique<juce::AlertWindow>(title, text, juce::MessageBoxIconType::NoIcon, this);
+    // Before anything is laid out: the box measures its texts with the look and feel it has then.
+    messageBox->setLookAndFeel(&lookAndFeel);
     messageBox->addButton("OK", 1, juce::KeyPress(juce::KeyPress::returnKey),
                           juce::KeyPress(juce::KeyPress::escapeKey));
     addAndMakeVisible(*messageBox);

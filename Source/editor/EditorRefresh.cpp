@@ -17,7 +17,7 @@ bool changeTo(Value& current, const Value& wanted)
 
 juce::String choiceText(juce::RangedAudioParameter* parameter)
 {
-    return parameter != nullptr ? parameter->getCurrentValueAsText().toUpperCase() : juce::String();
+    return parameter != nullptr ? parameter->getCurrentValueAsText() : juce::String();
 }
 } // namespace
 
@@ -27,7 +27,11 @@ void VazivEditor::refreshKeys()
     if (changeTo(header.aKey.lit, onA))
         header.aKey.repaint();
     if (changeTo(header.bKey.lit, !onA))
+    {
         header.bKey.repaint();
+        if (constructed)
+            announce(onA ? "Compare A" : "Compare B");
+    }
 
     header.undoKey.setEnabled(undoHistory.canUndo());
     header.redoKey.setEnabled(undoHistory.canRedo());
@@ -38,6 +42,8 @@ void VazivEditor::refreshKeys()
         changeTo(header.presetField.tag, juce::String(user.isNotEmpty() ? "USER" : "FACTORY"));
     if (nameChanged || tagChanged)
         header.presetField.repaint();
+    if (nameChanged && constructed)
+        announce("Preset " + header.presetField.name);
 
     const bool engaged = bypassParameter == nullptr || bypassParameter->getValue() < 0.5f;
     if (changeTo(footer.engageKey.engaged, engaged))
@@ -56,7 +62,10 @@ void VazivEditor::refreshAll()
 {
     if (parametersChanged.exchange(false))
         for (const auto& [parameterID, knob] : knobs())
+        {
+            knob->refreshCaption();
             knob->repaint();
+        }
     refreshKeys();
     refreshLearnRings();
 }

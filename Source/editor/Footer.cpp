@@ -22,6 +22,8 @@ Footer::Footer(const vaziv::Fonts& fonts, const sparkkit::KitFonts& kitFonts, ju
         meter->setOpaque(true);
         addAndMakeVisible(*meter);
     }
+    inputMeter.setTitle("In");
+    outputMeter.setTitle("Out");
     inputMeter.setBounds(editorlayout::inputMeter.bounds());
     outputMeter.setBounds(editorlayout::outputMeter.bounds());
 
@@ -53,4 +55,9 @@ Footer::Footer(const vaziv::Fonts& fonts, const sparkkit::KitFonts& kitFonts, ju
             onLive();
     };
     liveKey.onMenu = learn(TOVAParams::live);
+}
+
+std::vector<juce::Component*> Footer::tabOrder()
+{
+    return {&mix, &liveKey, &engageKey};
 }

@@ -8,6 +8,7 @@
 #include "ui/vaziv/LedMeter.h"
 
 #include <functional>
+#include <vector>
 
 // The footer's controls where the layout table puts them: the IN and OUT meters with the MIX knob
 // between them, LIVE and ENGAGE. A control's menu click reaches onLearnMenu with its parameter;
@@ -21,6 +22,10 @@ public:
     std::function<void(const char* parameterID)> onLearnMenu;
     std::function<void()> onEngage;
     std::function<void()> onLive;
+
+    // The controls in reading order, left to right: the order Tab visits them. The meters only
+    // show and take no focus.
+    std::vector<juce::Component*> tabOrder();
 
     vaziv::LedMeter inputMeter, outputMeter;
     tovakit::KitKnob mix;

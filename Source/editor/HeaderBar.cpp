@@ -42,6 +42,8 @@ HeaderBar::HeaderBar(const vaziv::Fonts& fonts)
         };
     }
 
+    aKey.selectable = bKey.selectable = true;
+
     addAndMakeVisible(presetField);
     presetField.setBounds(editorlayout::presetField.bounds());
     presetField.setTooltip(editorlayout::presetWords.text());
@@ -50,6 +52,12 @@ HeaderBar::HeaderBar(const vaziv::Fonts& fonts)
         if (onPresetField)
             onPresetField();
     };
+}
+
+std::vector<juce::Component*> HeaderBar::tabOrder()
+{
+    return {&menuKey, &saveKey, &presetField, &previousKey, &nextKey,     &aKey,
+            &bKey,    &copyKey, &undoKey,     &redoKey,     &settingsKey, &helpKey};
 }
 
 vaziv::DarkKey& HeaderBar::key(const juce::String& name)

@@ -5,6 +5,7 @@
 #include "ui/vaziv/PresetField.h"
 
 #include <functional>
+#include <vector>
 
 // The header's controls where the layout table puts them: MENU and SAVE, the preset field between
 // PREVIOUS and NEXT PRESET, the compare keys A, B and A>B, UNDO, REDO, SETTINGS and HELP. A key's
@@ -19,6 +20,9 @@ public:
     std::function<void()> onPresetField;
 
     vaziv::DarkKey& key(const juce::String& name);
+
+    // The controls in reading order, left to right: the order Tab visits them.
+    std::vector<juce::Component*> tabOrder();
 
     vaziv::DarkKey menuKey, saveKey, previousKey, nextKey, aKey, bKey, copyKey, undoKey, redoKey, settingsKey,
         helpKey;

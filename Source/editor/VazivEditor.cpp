@@ -1,9 +1,11 @@
 #include "editor/VazivEditor.h"
 
 #include "editor/HeaderTitle.h"
+#include "editor/ReadingOrder.h"
 #include "editor/WindowSize.h"
 #include "ui/base/Palette.h"
 #include "ui/scene/EditorLayout.h"
+#include "update/UpdateOverlay.h"
 
 namespace
 {
@@ -42,6 +44,8 @@ void VazivEditor::Content::paint(juce::Graphics& g)
     if (editor.wordmark.isValid() && !title.shapes.empty())
     {
         g.setImageResamplingQuality(juce::Graphics::highResamplingQuality);
+        // The dividers' alpha would otherwise dim the wordmark too.
+        g.setOpacity(1.0f);
         g.drawImage(editor.wordmark, title.shapes.front().area, juce::RectanglePlacement::stretchToFit);
     }
     for (const auto& text : title.texts)
@@ -103,6 +107,8 @@ VazivEditor::VazivEditor(TOVAProcessor& p)
         attachKnob(*knob, parameterID);
     console.crunch.captionText = [this](double v)
     { return TOVAParams::crunchName(static_cast<float>(v), processor.readSettings().type); };
+    for (const auto& [parameterID, knob] : knobs())
+        knob->refreshCaption();
 
     const auto learn = [this](const char* parameterID) { showLearnMenu(parameterID); };
     console.onLearnMenu = learn;
@@ -125,7 +131,16 @@ VazivEditor::VazivEditor(TOVAProcessor& p)
     bypassParameter = parameter(TOVAParams::bypass);
     for (auto* each : static_cast<juce::AudioProcessor&>(processor).getParameters())
         each->addListener(this);
+    // The editor takes the window's focus without showing it, so that keys it does not use reach
+    // the host; Tab from there walks the controls.
     setWantsKeyboardFocus(true);
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+    const auto order = tabOrder();
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i]->setExplicitFocusOrder(static_cast<int>(i) + 1);
+    header.setExplicitFocusOrder(1);
+    console.setExplicitFocusOrder(2);
+    footer.setExplicitFocusOrder(3);
 
     midiLearn.onStateChange = [this] { learnStateChanged(); };
 
@@ -172,6 +187,52 @@ VazivEditor::~VazivEditor()
     setLookAndFeel(nullptr);
 }
 
+std::vector<juce::Component*> VazivEditor::tabOrder()
+{
+    auto order = header.tabOrder();
+    for (const auto& panel : {console.tabOrder(), footer.tabOrder()})
+        order.insert(order.end(), panel.begin(), panel.end());
+    return order;
+}
+
+std::vector<juce::Component*> VazivEditor::readingOrder()
+{
+    if (noticesOverlay.isVisible())
+        return {&noticesOverlay};
+    if (auto* card = updateChecker.overlay(); card != nullptr && card->isVisible())
+        return {card};
+    auto order = tabOrder();
+    order.push_back(&footer.inputMeter);
+    order.push_back(&footer.outputMeter);
+    return order;
+}
+
+std::unique_ptr<juce::ComponentTraverser> VazivEditor::createFocusTraverser()
+{
+    return std::make_unique<ReadingOrder>([this] { return readingOrder(); });
+}
+
+void VazivEditor::moveFocus(bool forwards)
+{
+    const auto order = tabOrder();
+    const int count = static_cast<int>(order.size());
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    int index = forwards ? -1 : count;
+    for (int i = 0; i < count; ++i)
+        if (order[static_cast<size_t>(i)] == focused || order[static_cast<size_t>(i)]->isParentOf(focused))
+            index = i;
+    for (int step = 1; step <= count; ++step)
+    {
+        auto* next =
+            order[static_cast<size_t>(((index + (forwards ? step : -step)) % count + count) % count)];
+        if (next->isEnabled() && next->isVisible())
+        {
+            next->grabKeyboardFocus();
+            return;
+        }
+    }
+}
+
 std::array<std::pair<const char*, tovakit::KitKnob*>, 4> VazivEditor::knobs()
 {
     return {{{TOVAParams::chip, &console.chip},
@@ -184,7 +245,7 @@ std::array<std::pair<const char*, tovakit::KitKnob*>, 4> VazivEditor::knobs()
 // double click returns it to its default.
 void VazivEditor::attachKnob(tovakit::KitKnob& knob, const char* parameterID)
 {
-    knob.joinWheelStep = [this](const std::function<void()>& step)
+    knob.joinBurstStep = [this](const std::function<void()>& step)
     {
         const tova::UndoHistory::ScopedSuspend suspend(undoHistory);
         step();

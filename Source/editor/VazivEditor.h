@@ -111,6 +111,16 @@ public:
 
     bool keyPressed(const juce::KeyPress& key) override;
 
+    // Every control in the order Tab visits them: the header left to right, the console, the
+    // footer. The editor itself is never a stop.
+    std::vector<juce::Component*> tabOrder();
+    // Moves the keyboard focus to the next (or previous) enabled control, round from the last to
+    // the first; from the editor itself to the first (or last).
+    void moveFocus(bool forwards);
+    // What a screen reader meets, in order: the open dialog alone, or the controls and meters.
+    std::vector<juce::Component*> readingOrder();
+    std::unique_ptr<juce::ComponentTraverser> createFocusTraverser() override;
+
     // Commands.
     void headerKeyClicked(const juce::String& name);
     void stepPreset(int delta);
@@ -125,7 +135,16 @@ public:
     void learnChosen(const juce::String& parameterID, int itemID);
     void learnStateChanged();
     void cancelLearn();
+    void announceLearned();
     const juce::String& getLearnTarget() const { return learnTarget; }
+
+    // Tells a screen reader what changed out of sight: the preset, the compare slot, the outcome
+    // of MIDI learn. Replaceable so a test can listen.
+    std::function<void(const juce::String&)> announce = [](const juce::String& text)
+    {
+        juce::AccessibilityHandler::postAnnouncement(
+            text, juce::AccessibilityHandler::AnnouncementPriority::medium);
+    };
 
     // Refresh.
     void timerCallback() override;

@@ -7,9 +7,15 @@ namespace fennicknotices
 namespace
 {
 const char* const noticesFileName = "THIRD-PARTY-NOTICES.txt";
+const char* const title = "Third-party notices";
 } // namespace
 
-Overlay::Overlay() = default;
+Overlay::Overlay()
+{
+    setTitle(title);
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
+}
+
 Overlay::~Overlay() = default;
 
 juce::String Overlay::noticesText()
@@ -34,6 +40,8 @@ void Overlay::open()
         createChildren();
 
     resized();
+    if (!isVisible())
+        focusBefore = juce::Component::getCurrentlyFocusedComponent();
     setVisible(true);
     toFront(true);
     grabKeyboardFocus();
@@ -41,11 +49,17 @@ void Overlay::open()
 
 void Overlay::dismiss()
 {
+    const bool hadFocus = hasKeyboardFocus(true);
     setVisible(false);
-    juce::MessageManager::callAsync([overlay = juce::WeakReference<Overlay>(this)] {
-        if (auto* self = overlay.get())
-            self->releaseChildrenIfHidden();
-    });
+    if (hadFocus && focusBefore != nullptr)
+        focusBefore->grabKeyboardFocus();
+    focusBefore = nullptr;
+    juce::MessageManager::callAsync(
+        [overlay = juce::WeakReference<Overlay>(this)]
+        {
+            if (auto* self = overlay.get())
+                self->releaseChildrenIfHidden();
+        });
 }
 
 void Overlay::releaseChildrenIfHidden()
@@ -70,6 +84,8 @@ void Overlay::createChildren()
     text->setFont(juce::Font(juce::Font::getDefaultMonospacedFontName(), 12.0f, juce::Font::plain));
     text->setText(noticesText(), false);
     text->moveCaretToTop(false);
+    text->onEscapeKey = [this] { dismiss(); };
+    text->setTitle("Notices");
     addAndMakeVisible(*text);
 
     close = std::make_unique<juce::TextButton>("Close");
@@ -78,6 +94,7 @@ void Overlay::createChildren()
     close->setColour(juce::TextButton::textColourOnId, juce::Colours::white);
     close->setMouseCursor(juce::MouseCursor::PointingHandCursor);
     close->onClick = [this] { dismiss(); };
+    close->setMouseClickGrabsKeyboardFocus(false);
     addAndMakeVisible(*close);
 }
 
@@ -100,7 +117,7 @@ void Overlay::paint(juce::Graphics& g)
 
     g.setColour(textColour);
     g.setFont(juce::Font(15.0f, juce::Font::bold));
-    g.drawText("Third-party notices", panel.getX() + 16, panel.getY(), panel.getWidth() - 32, 40,
+    g.drawText(title, panel.getX() + 16, panel.getY(), panel.getWidth() - 32, 40,
                juce::Justification::centredLeft, true);
 }
 
@@ -127,8 +144,22 @@ bool Overlay::keyPressed(const juce::KeyPress& key)
         dismiss();
         return true;
     }
+    // Tab stays inside: from the overlay or the text to Close, from Close back to the text.
+    if (key.isKeyCode(juce::KeyPress::tabKey) && text != nullptr && close != nullptr)
+    {
+        auto* next = close->hasKeyboardFocus(false) ? static_cast<juce::Component*>(text.get()) : close.get();
+        if (hasKeyboardFocus(false) && key.getModifiers().isShiftDown())
+            next = close.get();
+        next->grabKeyboardFocus();
+        return true;
+    }
     // Selection and copying belong to the text field even while the overlay holds the focus.
     return text != nullptr && text->keyPressed(key);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Overlay::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler>(*this, juce::AccessibilityRole::dialogWindow);
 }
 
 void addMenuItem(juce::PopupMenu& menu, Overlay& overlay)

@@ -8,7 +8,9 @@ namespace fennicknotices
 {
 // The licence notices of everything the product ships, shown over the editor: a dimmed layer
 // with a centred panel holding a title, the scrolling text and a Close button. Hidden until
-// opened; its children exist only while it is shown (and briefly after).
+// opened; its children exist only while it is shown (and briefly after). It is a modal dialog
+// for the keyboard: opening it takes the focus in, Tab and Shift+Tab cycle between the text and
+// Close, Escape closes it, and closing it gives the focus back where it was.
 class Overlay final : public juce::Component
 {
 public:
@@ -34,6 +36,7 @@ public:
     void resized() override;
     void mouseDown(const juce::MouseEvent& event) override;
     bool keyPressed(const juce::KeyPress& key) override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     // The embedded notices text, empty when the resource is missing.
     static juce::String noticesText();
@@ -44,6 +47,7 @@ private:
 
     std::unique_ptr<juce::TextEditor> text;
     std::unique_ptr<juce::TextButton> close;
+    juce::Component::SafePointer<juce::Component> focusBefore;
 
     JUCE_DECLARE_WEAK_REFERENCEABLE(Overlay)
     JUCE_DECLARE_NON_COPYABLE(Overlay)

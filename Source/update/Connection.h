@@ -53,7 +53,8 @@ private:
 namespace network_text
 {
 inline const juce::String cancelled = "cancelled";
-inline const juce::String noAnswer = "no answer from the update server (are you online?)";
+inline const juce::String noAnswerReason = "are you online?";
+inline const juce::String noAnswer = "no answer from the update server (" + noAnswerReason + ")";
 inline const juce::String tooLarge = "the reply was too large";
 inline const juce::String notHttps = "the update address is not https";
 inline const juce::String largerThanListed = "the download is larger than the update list says";

@@ -121,9 +121,12 @@ void UpdateChecker::checkNow()
                 post(worker,
                      [error = got.error](UpdateChecker& checker)
                      {
+                         // The sentence names the missing answer itself; the reason says why once.
+                         const auto reason =
+                             error == network_text::noAnswer ? network_text::noAnswerReason : error;
                          checker.showMessage(
                              couldNotCheck,
-                             "No answer from the update server (" + error +
+                             "No answer from the update server (" + reason +
                                  "). Check your internet connection and try again, or get the latest "
                                  "version from the download page.");
                      });

@@ -1,6 +1,7 @@
 #include "update/UpdateOverlay.h"
 
 #include <cmath>
+#include <vector>
 
 namespace fennick::update
 {
@@ -113,6 +114,7 @@ UpdateChecker::Overlay::Overlay(CardSource& cardSource)
     , bar(std::make_unique<Bar>())
 {
     setWantsKeyboardFocus(true);
+    setFocusContainerType(FocusContainerType::keyboardFocusContainer);
     setInterceptsMouseClicks(true, true);
 
     titleLabel->setFont(titleFont());
@@ -151,6 +153,7 @@ void UpdateChecker::Overlay::reconfigure()
     const auto content = cardContent(source.card(), source.facts());
     const auto show = [](juce::Component& component, bool visible) { component.setVisible(visible); };
 
+    setTitle(content.title);
     titleLabel->setText(content.title, juce::dontSendNotification);
     bodyLabel->setText(content.body, juce::dontSendNotification);
     show(*titleLabel, content.title.isNotEmpty());
@@ -280,6 +283,43 @@ bool UpdateChecker::Overlay::keyPressed(const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::escapeKey)
         source.escapePressed();
+    else if (key.isKeyCode(juce::KeyPress::tabKey))
+        moveFocus(!key.getModifiers().isShiftDown());
     return true;
+}
+
+void UpdateChecker::Overlay::moveFocus(bool forwards)
+{
+    std::vector<juce::Component*> stops;
+    for (auto* stop : std::initializer_list<juce::Component*>{&notes, &primary, &secondary})
+        if (stop->isVisible())
+            stops.push_back(stop);
+    if (stops.empty())
+        return;
+    const auto count = static_cast<int>(stops.size());
+    int index = forwards ? -1 : count;
+    for (int i = 0; i < count; ++i)
+        if (stops[static_cast<size_t>(i)]->hasKeyboardFocus(true))
+            index = i;
+    stops[static_cast<size_t>(((index + (forwards ? 1 : -1)) % count + count) % count)]->grabKeyboardFocus();
+}
+
+void UpdateChecker::Overlay::visibilityChanged()
+{
+    if (isVisible())
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused != this && !isParentOf(focused))
+            focusBefore = focused;
+        return;
+    }
+    if (focusBefore != nullptr && focusBefore->isShowing())
+        focusBefore->grabKeyboardFocus();
+    focusBefore = nullptr;
+}
+
+std::unique_ptr<juce::AccessibilityHandler> UpdateChecker::Overlay::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler>(*this, juce::AccessibilityRole::dialogWindow);
 }
 } // namespace fennick::update

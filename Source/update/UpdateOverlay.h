@@ -5,7 +5,9 @@
 namespace fennick::update
 {
 // The card over the editor: dims everything, swallows clicks and keys, and shows the checker's
-// current state with its texts, notes, progress and buttons.
+// current state with its texts, notes, progress and buttons. It is a modal dialog for the
+// keyboard: the focus moves in when it shows, Tab and Shift+Tab cycle through the notes and the
+// buttons, Escape is the checker's, and the focus goes back where it was when the card hides.
 class UpdateChecker::Overlay : public juce::Component
 {
 public:
@@ -24,9 +26,12 @@ public:
     void paint(juce::Graphics&) override;
     void resized() override;
     bool keyPressed(const juce::KeyPress&) override;
+    void visibilityChanged() override;
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 private:
     int textHeight(const Text& text, int width) const;
+    void moveFocus(bool forwards);
 
     CardSource& source;
     std::unique_ptr<Text> titleLabel, bodyLabel;
@@ -35,6 +40,7 @@ private:
     std::unique_ptr<Bar> bar;
     juce::TextButton primary, secondary;
     juce::Rectangle<int> card;
+    juce::Component::SafePointer<juce::Component> focusBefore;
 };
 
 // A progress bar drawn by the look and feel: a share with its percentage, or, while the value

@@ -157,9 +157,8 @@ void PrintTo(const Failure& failure, std::ostream* out)
     *out << failure.what;
 }
 
-const char* const noAnswer = "No answer from the update server (no answer from the update server (are you "
-                             "online?)). Check your internet connection and try again, or get the latest "
-                             "version from the download page.";
+const char* const noAnswer = "No answer from the update server (are you online?). Check your internet "
+                             "connection and try again, or get the latest version from the download page.";
 
 class UpdateCheckFailure : public UpdateFlow, public ::testing::WithParamInterface<Failure>
 {

@@ -5,18 +5,18 @@ namespace vaziv
 void MenuButton::mouseDown(const juce::MouseEvent& event)
 {
     if (!menuPress.begin(event, onMenu))
-        juce::Button::mouseDown(event);
+        KeyButton::mouseDown(event);
 }
 
 void MenuButton::mouseDrag(const juce::MouseEvent& event)
 {
     if (!menuPress.active())
-        juce::Button::mouseDrag(event);
+        KeyButton::mouseDrag(event);
 }
 
 void MenuButton::mouseUp(const juce::MouseEvent& event)
 {
     if (!menuPress.end())
-        juce::Button::mouseUp(event);
+        KeyButton::mouseUp(event);
 }
 } // namespace vaziv

@@ -9,6 +9,9 @@ namespace vaziv
 // True for the press that opens a context menu: the right button, or the left button with Ctrl.
 bool isMenuClick(const juce::MouseEvent& event);
 
+// True for the keys that open a context menu: Shift+F10, or the keyboard's own menu key.
+bool isMenuKey(const juce::KeyPress& key);
+
 // Keeps a menu press away from a control's ordinary press handling. A control asks it on mouse
 // down, drag and up and passes the event on only when told to, so that a right-click neither
 // presses, drags nor (on release) clicks the control.

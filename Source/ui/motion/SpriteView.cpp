@@ -24,17 +24,30 @@ void SpriteView::paint(juce::Graphics& g)
         frames.clear();
         framesScale = scale;
     }
+    const auto shift = pixelOrigin(scale) - getPosition().toFloat();
+    g.addTransform(juce::AffineTransform::translation(shift.x, shift.y));
     frames.show(g, level, scale, [this, scale](int step) { return renderFrame(step, scale); });
+}
+
+juce::Point<float> SpriteView::pixelOrigin(float scale) const
+{
+    return {std::floor(static_cast<float>(getX()) * scale) / scale,
+            std::floor(static_cast<float>(getY()) * scale) / scale};
 }
 
 juce::Image SpriteView::renderFrame(int step, float scale)
 {
-    juce::Image frame(juce::Image::RGB,
-                      juce::jmax(1, juce::roundToInt(static_cast<float>(getWidth()) * scale)),
-                      juce::jmax(1, juce::roundToInt(static_cast<float>(getHeight()) * scale)), true);
+    // The frame reaches from the whole pixel at or before the view's corner to the one at or
+    // after its far corner.
+    const auto origin = pixelOrigin(scale);
+    const auto pixels = [scale](int far, float near)
+    {
+        return juce::jmax(
+            1, static_cast<int>(std::ceil(static_cast<float>(far) * scale - near * scale - 1.0e-3f)));
+    };
+    juce::Image frame(juce::Image::RGB, pixels(getRight(), origin.x), pixels(getBottom(), origin.y), true);
     juce::Graphics g(frame);
     g.addTransform(juce::AffineTransform::scale(scale));
-    const auto origin = getPosition().toFloat();
     art.draw(g, origin);
     if (step > 0)
         sprite().draw(g, origin, static_cast<float>(step) / static_cast<float>(levelCount - 1));

@@ -26,6 +26,10 @@ public:
     int renderedFrameCount() const { return frames.renderedCount(); }
 
 private:
+    // The view's top-left moved back onto a whole device pixel, in the scene's coordinates: at
+    // 75 % or 125 % the view's own corner falls between pixels, and a frame drawn there would be
+    // resampled half a pixel off the scene around it.
+    juce::Point<float> pixelOrigin(float scale) const;
     juce::Image renderFrame(int step, float scale);
 
     SceneArt& art;

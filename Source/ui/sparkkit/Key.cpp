@@ -23,6 +23,8 @@ void Key::paintState(juce::Graphics& g, State state, bool on)
                                       juce::jmax(bounds.getWidth() - 1.0f, 0.0f),
                                       juce::jmax(bounds.getHeight() - 2.0f, 0.0f));
     Draw::button(g, fonts, finish, area, getButtonText(), on, state, accent, icon, lamp);
+    if (state.focus)
+        vaziv::drawFocusRing(g, bounds, juce::jmin(0.3f * area.getHeight(), 7.0f) + 1.0f, on);
 }
 
 void Key::paintButton(juce::Graphics& g, bool highlighted, bool down)
@@ -31,6 +33,7 @@ void Key::paintButton(juce::Graphics& g, bool highlighted, bool down)
     state.hover = highlighted;
     state.down = down;
     state.disabled = !isEnabled();
+    state.focus = showsFocusRing();
     paintState(g, state, getToggleState());
 }
 } // namespace sparkkit

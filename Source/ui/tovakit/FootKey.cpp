@@ -9,4 +9,10 @@ FootKey::FootKey(const sparkkit::KitFonts& kitFonts, sparkkit::Finish keyFinish,
     setName(name);
     setTitle(name);
 }
+
+juce::AccessibleState FootKey::stateFrom(juce::AccessibleState state) const
+{
+    state = state.withCheckable();
+    return getToggleState() ? state.withChecked() : state;
+}
 } // namespace tovakit

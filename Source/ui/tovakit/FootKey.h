@@ -11,5 +11,7 @@ class FootKey : public sparkkit::Key
 public:
     FootKey(const sparkkit::KitFonts& fonts, sparkkit::Finish finish, const juce::String& name,
             const juce::String& text, juce::Colour accent, bool lamp);
+
+    juce::AccessibleState stateFrom(juce::AccessibleState state) const override;
 };
 } // namespace tovakit

@@ -1,5 +1,6 @@
 #include "ui/tovakit/KitKnob.h"
 
+#include "ui/base/MenuPress.h"
 #include "ui/base/Palette.h"
 
 #include <cmath>
@@ -35,6 +36,17 @@ KitKnob::KitKnob(const sparkkit::KitFonts& kitFonts, sparkkit::Finish knobFinish
     // knob's like any other size's.
     setDiameter(diameter);
     setCentre(localCentre);
+    setMouseClickGrabsKeyboardFocus(false);
+
+    addChildComponent(valueField);
+    valueField.setTitle(knobName + " value");
+    valueField.setJustification(juce::Justification::centred);
+    valueField.setFont(fonts.get(false, 12.0f, 0.0f));
+    const float width = juce::jmin(64.0f, static_cast<float>(getWidth()));
+    valueField.setBounds(juce::Rectangle<float>(width, 20.0f).withCentre(localCentre).toNearestInt());
+    valueField.onReturnKey = [this] { takeTypedValue(); };
+    valueField.onEscapeKey = [this] { closeValueField(); };
+    valueField.onFocusLost = [this] { valueField.setVisible(false); };
 }
 
 sparkkit::Layout KitKnob::kitLayout() const
@@ -66,19 +78,114 @@ sparkkit::Layout KitKnob::layoutFor(sparkkit::State drawState) const
 
 void KitKnob::mouseWheelMove(const juce::MouseEvent& event, const juce::MouseWheelDetails& wheel)
 {
+    runInBurst([&] { juce::Slider::mouseWheelMove(event, wheel); });
+}
+
+bool KitKnob::keyPressed(const juce::KeyPress& key)
+{
+    if (vaziv::isMenuKey(key))
+    {
+        if (onMenu)
+            onMenu();
+        return onMenu != nullptr;
+    }
+    if (key == juce::KeyPress(juce::KeyPress::returnKey))
+    {
+        openValueField();
+        return true;
+    }
+    if (const auto target = keyTarget(key))
+    {
+        runInBurst([this, value = *target] { setValueInGesture(value); });
+        return true;
+    }
+    return false;
+}
+
+std::optional<double> KitKnob::keyTarget(const juce::KeyPress& key) const
+{
+    const auto mods = key.getModifiers();
+    const bool shift = mods == juce::ModifierKeys(juce::ModifierKeys::shiftModifier);
+    if (!shift && mods.isAnyModifierKeyDown())
+        return std::nullopt;
+
+    const double length = getMaximum() - getMinimum();
+    const double step = length * (shift ? 0.001 : 0.01);
+    const int code = key.getKeyCode();
+    if (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey)
+        return getValue() + step;
+    if (code == juce::KeyPress::downKey || code == juce::KeyPress::leftKey)
+        return getValue() - step;
+    if (shift)
+        return std::nullopt;
+    if (code == juce::KeyPress::pageUpKey)
+        return getValue() + 0.1 * length;
+    if (code == juce::KeyPress::pageDownKey)
+        return getValue() - 0.1 * length;
+    if (code == juce::KeyPress::homeKey)
+        return getMinimum();
+    if (code == juce::KeyPress::endKey)
+        return getMaximum();
+    if (code == juce::KeyPress::deleteKey || code == juce::KeyPress::backspaceKey)
+        return getDoubleClickReturnValue();
+    return std::nullopt;
+}
+
+// The first step of a burst makes its undo step as usual; the rest join it.
+void KitKnob::runInBurst(const std::function<void()>& step)
+{
     const double now = clock();
-    const bool continuesBurst = joinWheelStep != nullptr && now - lastWheelMs < wheelBurstGapMs;
-    lastWheelMs = now;
-    // The first step of a burst makes its undo step as usual; the rest join it.
-    const auto step = [&] { juce::Slider::mouseWheelMove(event, wheel); };
+    const bool continuesBurst = joinBurstStep != nullptr && now - lastStepMs < burstGapMs;
+    lastStepMs = now;
     if (continuesBurst)
-        joinWheelStep(step);
+        joinBurstStep(step);
     else
         step();
 }
 
+void KitKnob::setValueInGesture(double value)
+{
+    const ScopedDragNotification gesture(*this);
+    setValue(juce::jlimit(getMinimum(), getMaximum(), value), juce::sendNotificationSync);
+}
+
+void KitKnob::openValueField()
+{
+    valueField.setText(getTextFromValue(getValue()), false);
+    valueField.selectAll();
+    valueField.setVisible(true);
+    valueField.grabKeyboardFocus();
+}
+
+// A typed value in any of the parameter's text forms ("70", "70 %"); text that does not start
+// with a number is refused and the field stays open.
+void KitKnob::takeTypedValue()
+{
+    const auto text = valueField.getText().trim();
+    const auto digits = text.trimCharactersAtStart("+-.");
+    if (digits.isEmpty() || !juce::CharacterFunctions::isDigit(digits[0]))
+    {
+        valueField.selectAll();
+        return;
+    }
+    setValueInGesture(getValueFromText(text));
+    closeValueField();
+}
+
+void KitKnob::closeValueField()
+{
+    valueField.setVisible(false);
+    grabKeyboardFocus();
+}
+
 void KitKnob::valueChanged()
 {
+    refreshCaption();
     repaint();
+}
+
+void KitKnob::refreshCaption()
+{
+    setDescription(captionText ? captionText(getValue()) : juce::String());
 }
 } // namespace tovakit

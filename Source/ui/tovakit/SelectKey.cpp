@@ -14,6 +14,7 @@ SelectKey::SelectKey(const sparkkit::KitFonts& kitFonts, sparkkit::Finish keyFin
 
 void SelectKey::setValueText(const juce::String& value)
 {
+    choice = value;
     const auto twoLines = upperName + "\n" + value.toUpperCase();
     if (twoLines != getButtonText())
         setButtonText(twoLines);

@@ -16,7 +16,11 @@ public:
     // Shows the name above and the value below; repaints only when the text changes.
     void setValueText(const juce::String& value);
 
+    bool showsValue() const override { return true; }
+    juce::String valueText() const override { return choice; }
+
 private:
     const juce::String upperName;
+    juce::String choice;
 };
 } // namespace tovakit

@@ -5,15 +5,21 @@
 namespace vaziv
 {
 DarkKey::DarkKey(const Fonts& fontPair, const juce::String& title, Icon glyph, const juce::String& keyText)
-    : juce::Button(title)
+    : KeyButton(title)
     , icon(glyph)
     , text(keyText)
     , fonts(fontPair)
 {
     setTitle(title);
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus(false);
-    setMouseClickGrabsKeyboardFocus(false);
+}
+
+juce::AccessibleState DarkKey::stateFrom(juce::AccessibleState state) const
+{
+    if (!selectable)
+        return state;
+    state = state.withSelectable();
+    return lit ? state.withSelected() : state;
 }
 
 Layout DarkKey::layout() const
@@ -52,5 +58,7 @@ void DarkKey::paintButton(juce::Graphics& g, bool highlighted, bool down)
         drawIcon(g, icon, juce::Rectangle<float>(18.0f, 18.0f).withCentre(area.getCentre()), glyph);
     for (const auto& item : layout().texts)
         item.draw(g, glyph);
+    if (showsFocusRing())
+        drawFocusRing(g, bounds, 6.5f);
 }
 } // namespace vaziv

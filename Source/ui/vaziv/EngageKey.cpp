@@ -11,8 +11,6 @@ EngageKey::EngageKey(const Fonts& fontPair)
 {
     setTitle("Engage");
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus(false);
-    setMouseClickGrabsKeyboardFocus(false);
 }
 
 juce::Rectangle<float> EngageKey::disc() const
@@ -31,6 +29,12 @@ Layout EngageKey::layout() const
          juce::Justification::centredRight,
          Palette::get().text});
     return result;
+}
+
+juce::AccessibleState EngageKey::stateFrom(juce::AccessibleState state) const
+{
+    state = state.withCheckable();
+    return engaged ? state.withChecked() : state;
 }
 
 bool EngageKey::hitTest(int x, int y)
@@ -59,5 +63,11 @@ void EngageKey::paintButton(juce::Graphics& g, bool highlighted, bool down)
     }
     drawIcon(g, Icon::Power, {switchDisc.getX() + 8.0f, switchDisc.getY() + 8.0f, 18.0f, 18.0f}, glyph);
     layout().draw(g);
+    if (showsFocusRing())
+    {
+        juce::Path ring;
+        ring.addEllipse(switchDisc.expanded(1.25f));
+        drawFocusRing(g, ring);
+    }
 }
 } // namespace vaziv

@@ -15,6 +15,7 @@ public:
 
     Layout layout() const;
     bool hitTest(int x, int y) override;
+    juce::AccessibleState stateFrom(juce::AccessibleState state) const override;
 
     // Written by the editor from the host's bypass; repainted by the editor after a change.
     bool engaged = true;

@@ -1,6 +1,7 @@
 #include "ui/vaziv/LedMeter.h"
 
 #include "ui/base/Palette.h"
+#include "ui/base/ReadOnlyValue.h"
 
 #include <cmath>
 
@@ -50,6 +51,22 @@ juce::String LedMeter::readoutText(float decibels)
     const float tenths = std::round(decibels * 10.0f) / 10.0f;
     // A level just under 0 dB reads 0.0, not -0.0.
     return juce::String(tenths == 0.0f ? 0.0f : tenths, 1) + " DB";
+}
+
+juce::String LedMeter::spokenLevels() const
+{
+    const auto spoken = [](float decibels) {
+        return decibels <= floorDb ? juce::String("silent")
+                                   : juce::String(juce::roundToInt(decibels)) + " dB";
+    };
+    return "left " + spoken(displayedL) + ", right " + spoken(displayedR);
+}
+
+std::unique_ptr<juce::AccessibilityHandler> LedMeter::createAccessibilityHandler()
+{
+    return std::make_unique<juce::AccessibilityHandler>(
+        *this, juce::AccessibilityRole::staticText, juce::AccessibilityActions{},
+        ReadOnlyValue::interfaces([this] { return spokenLevels(); }));
 }
 
 juce::Rectangle<float> LedMeter::rowBand(bool right) const

@@ -31,8 +31,13 @@ public:
     static int litCount(float decibels);
     static juce::String readoutText(float decibels);
 
+    // The levels as a screen reader says them, in whole decibels: "left -12 dB, right -14 dB".
+    juce::String spokenLevels() const;
+
     Layout layout() const;
     void paint(juce::Graphics& g) override;
+    // A read-only value with the meter's title.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
 protected:
     // Every area push() invalidates goes through here.

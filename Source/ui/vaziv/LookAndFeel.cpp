@@ -44,6 +44,8 @@ LookAndFeel::LookAndFeel(Fonts fontPair)
         {juce::TextEditor::highlightColourId, p.accent.withAlpha(0.3f)},
         {juce::CaretComponent::caretColourId, p.accent},
         {juce::ScrollBar::thumbColourId, p.textDim.withAlpha(0.5f)},
+        {juce::ProgressBar::backgroundColourId, p.surface},
+        {juce::ProgressBar::foregroundColourId, p.accent},
         {juce::ResizableWindow::backgroundColourId, p.panel},
         {juce::Label::textColourId, p.text},
         {juce::TooltipWindow::backgroundColourId, p.panel},
@@ -52,6 +54,18 @@ LookAndFeel::LookAndFeel(Fonts fontPair)
     };
     for (const auto& [id, colour] : paletteColours)
         setColour(id, colour);
+}
+
+// The framework's bar in the palette's colours, with its percentage in DM Sans.
+void LookAndFeel::drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width, int height,
+                                  double progress, const juce::String& text)
+{
+    juce::LookAndFeel_V4::drawProgressBar(g, bar, width, height, progress, {});
+    if (text.isEmpty())
+        return;
+    g.setColour(Palette::get().text);
+    g.setFont(fonts.get(true, 0.6f * static_cast<float>(height)));
+    g.drawText(text, 0, 0, width, height, juce::Justification::centred, false);
 }
 
 juce::MouseCursor LookAndFeel::getMouseCursorFor(juce::Component& component)

@@ -49,6 +49,8 @@ public:
     int getPopupMenuBorderSize() override;
 
     juce::Font getLabelFont(juce::Label& label) override;
+    void drawProgressBar(juce::Graphics& g, juce::ProgressBar& bar, int width, int height, double progress,
+                         const juce::String& text) override;
 
     juce::Rectangle<int> getTooltipBounds(const juce::String& tipText, juce::Point<int> mouse,
                                           juce::Rectangle<int> parentArea) override;

@@ -5,13 +5,11 @@
 namespace vaziv
 {
 PresetField::PresetField(const Fonts& fontPair)
-    : juce::Button("Preset")
+    : KeyButton("Preset")
     , fonts(fontPair)
 {
     setTitle("Preset");
     setMouseCursor(juce::MouseCursor::PointingHandCursor);
-    setWantsKeyboardFocus(false);
-    setMouseClickGrabsKeyboardFocus(false);
 }
 
 Layout PresetField::layout() const
@@ -57,5 +55,7 @@ void PresetField::paintButton(juce::Graphics& g, bool highlighted, bool down)
         g.setColour(item.colour);
         g.drawFittedText(item.text, item.area.toNearestInt(), item.justification, 1, 0.8f);
     }
+    if (showsFocusRing())
+        drawFocusRing(g, getLocalBounds().toFloat(), 6.5f);
 }
 } // namespace vaziv

@@ -81,7 +81,14 @@ void EditorFixture::openEditor()
     // Pop-up menus close at once in an application without the input focus; a desktop's window
     // manager gives a new window the focus, a bare X server does not, so the window takes it here.
     if (auto* peer = view->getPeer())
+    {
         peer->grabFocus();
+        // The X server grants the focus a moment later, and the window then hands it to the
+        // editor; a grant arriving mid-test would move the keyboard focus back to the editor, so
+        // the test starts once the editor has it.
+        runMessagesUntil([this] { return juce::Component::getCurrentlyFocusedComponent() == view.get(); },
+                         300);
+    }
     pump(20);
 }
 

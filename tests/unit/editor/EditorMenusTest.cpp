@@ -210,6 +210,24 @@ TEST_F(EditorMenus, AlertsAnswerToReturnAndEscape)
         EXPECT_EQ(editor().getMessageBox(), nullptr);
     }
 }
+
+TEST_F(EditorMenus, AlertsAreLaidOutInTheEditorsFonts)
+{
+    // The same box laid out in the editor's look and feel from the start: a box measured in the
+    // default font first comes out another size.
+    const juce::String title = "Preset not loaded";
+    const juce::String text = "The file is not a Trillix preset: \"Vocal.tovalinpreset\".";
+    juce::AlertWindow reference(title, text, juce::MessageBoxIconType::NoIcon);
+    reference.setLookAndFeel(&editor().getLookAndFeel());
+    reference.addButton("OK", 1);
+
+    editor().showMessage(title, text);
+    auto* box = editor().getMessageBox();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getWidth(), reference.getWidth());
+    EXPECT_EQ(box->getHeight(), reference.getHeight());
+    reference.setLookAndFeel(nullptr);
+}
 } // namespace
 
 namespace

@@ -53,7 +53,7 @@ TEST(EngageKey, MenuClickOpensTheLearnMenuWithoutToggling)
     EXPECT_EQ(menus, 1);
 }
 
-TEST(HeaderControls, NeverTakeKeyboardFocusAndPointWithAHand)
+TEST(HeaderControls, TakeFocusFromTheKeyboardOnlyAndPointWithAHand)
 {
     const auto fonts = vaziv::Fonts::embedded();
     vaziv::DarkKey key(fonts, "Undo", vaziv::Icon::Undo, "");
@@ -61,7 +61,8 @@ TEST(HeaderControls, NeverTakeKeyboardFocusAndPointWithAHand)
     vaziv::EngageKey engage(fonts);
     for (juce::Component* c : std::initializer_list<juce::Component*>{&key, &field, &engage})
     {
-        EXPECT_FALSE(c->getWantsKeyboardFocus()) << c->getName();
+        EXPECT_TRUE(c->getWantsKeyboardFocus()) << c->getName();
+        EXPECT_FALSE(c->getMouseClickGrabsKeyboardFocus()) << c->getName();
         EXPECT_EQ(c->getMouseCursor(), juce::MouseCursor(juce::MouseCursor::PointingHandCursor))
             << c->getName();
     }

@@ -192,7 +192,7 @@ struct AttachedKnob
     AttachedKnob()
     {
         // As the editor joins them: each later step of a burst under the history's suspension.
-        knob->joinWheelStep = [this](const std::function<void()>& step)
+        knob->joinBurstStep = [this](const std::function<void()>& step)
         {
             const tova::UndoHistory::ScopedSuspend suspend(processor.getUndoHistory());
             step();

@@ -1,5 +1,5 @@
 // The pearl keys: the OCTAVE and TYPE select keys and the LIVE foot key, off and on, in every
-// state, plus the squeeze rule for text that is too wide.
+// state, with the keyboard's focus ring, plus the squeeze rule for text that is too wide.
 
 #include "framework/ContactSheet.h"
 #include "framework/SheetRegistry.h"
@@ -57,6 +57,14 @@ juce::Image render(float scale)
             keyCell(sheet, juce::String("LIVE ") + name, live, state, on, 132, 60);
         }
     }
+
+    State focused;
+    focused.focus = true;
+    sheet.row("Keyboard focus", 132, 60);
+    keyCell(sheet, "OCTAVE focus", octave, focused, false, 132, 60);
+    keyCell(sheet, "TYPE focus", type, focused, false, 132, 60);
+    keyCell(sheet, "LIVE focus", live, focused, false, 132, 60);
+    keyCell(sheet, "LIVE focus, on", live, focused, true, 132, 60);
 
     tovakit::SelectKey tooWide(fonts, sparkkit::Finish::Pearl, "Type", accent);
     tooWide.setSize(88, 40);

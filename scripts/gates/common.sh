@@ -38,7 +38,7 @@ build_with_asan() {
 # a display, the others do not mind.
 with_display() {
     if [[ -z "${DISPLAY:-}" ]] && command -v xvfb-run >/dev/null; then
-        xvfb-run -a "$@"
+        xvfb-run -a -s "-noreset -screen 0 1280x1024x24" "$@"
     else
         "$@"
     fi

@@ -27,7 +27,12 @@ bool nameWindowManagerAtoms()
     using InternAtom = unsigned long (*)(void*, const char*, int);
     const auto openDisplay = reinterpret_cast<OpenDisplay>(dlsym(x11, "XOpenDisplay"));
     const auto internAtom = reinterpret_cast<InternAtom>(dlsym(x11, "XInternAtom"));
-    void* display = openDisplay != nullptr ? openDisplay(nullptr) : nullptr;
+    // A virtual server that is resetting (its last client just left) refuses connections for a
+    // moment: ask again for up to two seconds before calling it unreachable.
+    void* display = nullptr;
+    for (int attempt = 0; openDisplay != nullptr && display == nullptr && attempt < 100; ++attempt)
+        if ((display = openDisplay(nullptr)) == nullptr)
+            juce::Thread::sleep(20);
     if (display == nullptr || internAtom == nullptr)
         return false;
     for (const char* name :

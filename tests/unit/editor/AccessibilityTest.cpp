@@ -197,6 +197,53 @@ TEST_F(Accessibility, EveryControlWithALearnMenuOpensItFromTheTree)
     }
 }
 
+TEST_F(Accessibility, MidiLearnOutcomesAreAnnounced)
+{
+    juce::StringArray heard;
+    editor().announce = [&heard](const juce::String& text) { heard.add(text); };
+    auto& learn = processor().getMidiLearn();
+
+    // Learning: the parameter's own name, then the controller and channel the message came on.
+    struct Learning
+    {
+        const char* parameterID;
+        int controller, channel;
+        const char* announcement;
+    };
+    for (const auto& c : {Learning{"chip", 21, 3, "Chip follows MIDI controller 21 on channel 3"},
+                          Learning{"live", 64, 16, "Live follows MIDI controller 64 on channel 16"}})
+    {
+        heard.clear();
+        editor().learnChosen(c.parameterID, VazivEditor::learnItem);
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(c.channel, c.controller, 100), 0);
+        harness.processMidi(midi);
+        ASSERT_TRUE(trillix::test::runMessagesUntil([&] { return !heard.isEmpty(); }, 2000)) << c.parameterID;
+        pump(20);
+        EXPECT_EQ(heard, juce::StringArray(c.announcement));
+    }
+
+    // Cancelling, from the learn menu or with Escape from the keyboard.
+    for (const bool byEscape : {false, true})
+    {
+        heard.clear();
+        editor().learnChosen("echo", VazivEditor::learnItem);
+        ASSERT_EQ(learn.getState(), MidiLearnManager::State::Listening);
+        if (byEscape)
+            EXPECT_TRUE(key(juce::KeyPress(juce::KeyPress::escapeKey)));
+        else
+            editor().learnChosen("echo", VazivEditor::cancelLearnItem);
+        pump(20);
+        EXPECT_EQ(heard, juce::StringArray("MIDI learn cancelled")) << (byEscape ? "Escape" : "menu");
+    }
+
+    // Escape with nothing being learned says nothing.
+    heard.clear();
+    key(juce::KeyPress(juce::KeyPress::escapeKey));
+    pump(20);
+    EXPECT_TRUE(heard.isEmpty()) << heard.joinIntoString("|");
+}
+
 TEST_F(Accessibility, TheNoticesAreAModalDialogThatGivesTheFocusBack)
 {
     auto& settings = editor().headerKey("Settings");

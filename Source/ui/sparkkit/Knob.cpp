@@ -90,13 +90,7 @@ private:
     static juce::AccessibilityActions actionsFor(Knob& knob)
     {
         juce::AccessibilityActions actions;
-        if (knob.onMenu)
-            actions.addAction(juce::AccessibilityActionType::showMenu,
-                              [&knob]
-                              {
-                                  if (knob.onMenu)
-                                      knob.onMenu();
-                              });
+        vaziv::addShowMenuAction(actions, knob.onMenu);
         return actions;
     }
 

@@ -8,6 +8,8 @@
 #include "unit/editor/EditorFixture.h"
 #include "update/UpdateOverlay.h"
 
+#include <vector>
+
 namespace
 {
 using fennick::update::Card;
@@ -65,6 +67,51 @@ TEST_F(EditorUpdateCheck, TheCheckUsesTheProductsAddressAndTrustsOnlyTheProducts
     EXPECT_TRUE(key(juce::KeyPress(juce::KeyPress::escapeKey)));
     EXPECT_EQ(checker.card(), Card::hidden);
     EXPECT_FALSE(checker.overlay()->isVisible());
+}
+
+TEST_F(EditorUpdateCheck, TheCardIsAModalDialogThatGivesTheFocusBack)
+{
+    // A refused list ends on the message card, which has two buttons to cycle through.
+    const trillix::test::SigningKeys strangers;
+    server.publish("updates/manifest.json",
+                   trillix::test::signedList(trillix::test::PayloadFacts().json(), strangers));
+    auto& previous = editor().headerKey("Previous preset");
+    previous.grabKeyboardFocus();
+    ASSERT_TRUE(previous.hasKeyboardFocus(false));
+
+    editor().chooseMainItem(20005);
+    auto& checker = editor().getUpdateChecker();
+    ASSERT_TRUE(trillix::test::runMessagesUntil([&] { return checker.card() == Card::message; }));
+    auto& card = *checker.overlay();
+    auto* primary = card.findChildWithID("primary");
+    auto* secondary = card.findChildWithID("secondary");
+    ASSERT_TRUE(primary != nullptr && secondary != nullptr);
+    EXPECT_TRUE(primary->hasKeyboardFocus(false)) << "the focus moves to the card's first button";
+
+    // A screen reader meets the card alone, as a dialog under the card's title.
+    const auto top = editor().getAccessibilityHandler()->getChildren();
+    ASSERT_EQ(top.size(), 1u);
+    EXPECT_EQ(&top.front()->getComponent(), &card);
+    EXPECT_EQ(top.front()->getRole(), juce::AccessibilityRole::dialogWindow);
+    EXPECT_EQ(top.front()->getTitle(), "Couldn't check for updates");
+
+    // Tab and Shift+Tab cycle through the two buttons and never reach the controls behind.
+    std::vector<juce::Component*> visited;
+    for (const auto& press : {juce::KeyPress(juce::KeyPress::tabKey), juce::KeyPress(juce::KeyPress::tabKey),
+                              juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0),
+                              juce::KeyPress(juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0)})
+    {
+        EXPECT_TRUE(key(press));
+        visited.push_back(juce::Component::getCurrentlyFocusedComponent());
+    }
+    const std::vector<juce::Component*> expected{secondary, primary, secondary, primary};
+    EXPECT_EQ(visited, expected);
+
+    EXPECT_TRUE(key(juce::KeyPress(juce::KeyPress::escapeKey)));
+    EXPECT_EQ(checker.card(), Card::hidden);
+    EXPECT_FALSE(card.isVisible());
+    EXPECT_TRUE(previous.hasKeyboardFocus(false)) << "the focus returns where it was";
+    EXPECT_GT(editor().getAccessibilityHandler()->getChildren().size(), 1u) << "the controls are read again";
 }
 
 } // namespace

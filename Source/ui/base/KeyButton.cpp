@@ -65,13 +65,7 @@ private:
                               if (key.isEnabled())
                                   key.triggerClick();
                           });
-        if (key.onMenu)
-            actions.addAction(juce::AccessibilityActionType::showMenu,
-                              [&key]
-                              {
-                                  if (key.onMenu)
-                                      key.onMenu();
-                              });
+        addShowMenuAction(actions, key.onMenu);
         return actions;
     }
 

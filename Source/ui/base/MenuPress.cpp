@@ -22,6 +22,17 @@ bool isMenuKey(const juce::KeyPress& key)
     return key == juce::KeyPress(juce::KeyPress::F10Key, juce::ModifierKeys::shiftModifier, 0);
 }
 
+void addShowMenuAction(juce::AccessibilityActions& actions, const std::function<void()>& onMenu)
+{
+    if (onMenu)
+        actions.addAction(juce::AccessibilityActionType::showMenu,
+                          [&onMenu]
+                          {
+                              if (onMenu)
+                                  onMenu();
+                          });
+}
+
 bool MenuPress::begin(const juce::MouseEvent& event, const std::function<void()>& onMenu)
 {
     menuPress = isMenuClick(event);

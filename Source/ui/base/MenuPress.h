@@ -12,6 +12,10 @@ bool isMenuClick(const juce::MouseEvent& event);
 // True for the keys that open a context menu: Shift+F10, or the keyboard's own menu key.
 bool isMenuKey(const juce::KeyPress& key);
 
+// Offers a screen reader the show-menu action when the control has a menu (onMenu is set). The
+// action calls the control's onMenu, which must outlive the actions.
+void addShowMenuAction(juce::AccessibilityActions& actions, const std::function<void()>& onMenu);
+
 // Keeps a menu press away from a control's ordinary press handling. A control asks it on mouse
 // down, drag and up and passes the event on only when told to, so that a right-click neither
 // presses, drags nor (on release) clicks the control.

@@ -1,6 +1,7 @@
 #include "ui/sparkkit/Knob.h"
 
 #include <cmath>
+#include <memory>
 
 namespace sparkkit
 {
@@ -40,6 +41,61 @@ Margins marginsFor(KnobSize size)
     }
     return {40.0f, 28.0f, 46.0f};
 }
+
+// The knob's value for a screen reader, in its parameter's own texts. A change made this way is
+// one drag, so the host sees it as a gesture as it sees a mouse drag.
+class KnobValue final : public juce::AccessibilityValueInterface
+{
+public:
+    explicit KnobValue(juce::Slider& shown)
+        : knob(shown)
+    {
+    }
+
+    bool isReadOnly() const override { return false; }
+    double getCurrentValue() const override { return knob.getValue(); }
+    void setValue(double newValue) override
+    {
+        const juce::Slider::ScopedDragNotification drag(knob);
+        knob.setValue(newValue, juce::sendNotificationSync);
+    }
+    juce::String getCurrentValueAsString() const override { return knob.getTextFromValue(knob.getValue()); }
+    void setValueAsString(const juce::String& text) override { setValue(knob.getValueFromText(text)); }
+    AccessibleValueRange getRange() const override
+    {
+        const double interval = knob.getInterval();
+        return {{knob.getMinimum(), knob.getMaximum()},
+                interval != 0.0 ? interval : (knob.getMaximum() - knob.getMinimum()) * 0.01};
+    }
+
+private:
+    juce::Slider& knob;
+};
+
+// A knob as a slider whose menu (MIDI learn in the editor) a screen reader can open, as
+// Shift+F10 and a right click do.
+class KnobAccessibility final : public juce::AccessibilityHandler
+{
+public:
+    explicit KnobAccessibility(Knob& shown)
+        : juce::AccessibilityHandler(shown, juce::AccessibilityRole::slider, actionsFor(shown),
+                                     Interfaces{std::make_unique<KnobValue>(shown)})
+        , knob(shown)
+    {
+    }
+
+    juce::String getHelp() const override { return knob.getTooltip(); }
+
+private:
+    static juce::AccessibilityActions actionsFor(Knob& knob)
+    {
+        juce::AccessibilityActions actions;
+        vaziv::addShowMenuAction(actions, knob.onMenu);
+        return actions;
+    }
+
+    Knob& knob;
+};
 } // namespace
 
 Knob::Knob(const KitFonts& kitFonts, Finish knobFinish, KnobSize knobSize, const juce::String& name,
@@ -151,6 +207,11 @@ void Knob::focusGained(FocusChangeType cause)
 {
     juce::Slider::focusGained(cause);
     repaint();
+}
+
+std::unique_ptr<juce::AccessibilityHandler> Knob::createAccessibilityHandler()
+{
+    return std::make_unique<KnobAccessibility>(*this);
 }
 
 void Knob::focusLost(FocusChangeType cause)

@@ -47,6 +47,8 @@ public:
     void mouseUp(const juce::MouseEvent& event) override;
     void focusGained(FocusChangeType cause) override;
     void focusLost(FocusChangeType cause) override;
+    // A slider with the knob's value texts, and "show menu" when the knob has onMenu.
+    std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     KnobTexts texts;
     std::function<juce::String(double)> valueText;

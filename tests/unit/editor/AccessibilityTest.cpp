@@ -3,6 +3,7 @@
 #include "support/MessageLoop.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace
@@ -113,12 +114,12 @@ TEST_F(Accessibility, EveryControlHasItsRoleTitleValueAndState)
                                         {"button", "Redo", "", "", "press", "disabled"},
                                         {"button", "Settings", "", "", "press", ""},
                                         {"button", "Help", "", "", "press", ""},
-                                        {"slider", "Chip", "50 %", "HALF AND HALF", "", ""},
-                                        {"slider", "Crunch", "50 %", "5 BIT / 11 KHZ", "", ""},
+                                        {"slider", "Chip", "50 %", "HALF AND HALF", "menu", ""},
+                                        {"slider", "Crunch", "50 %", "5 BIT / 11 KHZ", "menu", ""},
                                         {"button", "Octave", "0", "", "press+menu", "read-only"},
-                                        {"slider", "Echo", "20 %", "-12 DB", "", ""},
+                                        {"slider", "Echo", "20 %", "-12 DB", "menu", ""},
                                         {"button", "Type", "Home 8-bit", "", "press+menu", "read-only"},
-                                        {"slider", "Mix", "100 %", "", "", ""},
+                                        {"slider", "Mix", "100 %", "", "menu", ""},
                                         {"button", "Live", "", "", "press+menu", "off"},
                                         {"button", "Engage", "", "", "press+menu", "on"},
                                         {"text", "In", "left silent, right silent", "", "", "read-only"},
@@ -157,6 +158,90 @@ TEST_F(Accessibility, ActionsChangeTheTreeAndAreAnnounced)
     EXPECT_EQ(heard[0], "Compare B");
     EXPECT_TRUE(heard[1].startsWith("Preset ")) << heard[1];
     EXPECT_NE(heard[1], "Preset Init");
+}
+
+// The titles of everything in the open pop-up menu, as a screen reader meets its items.
+juce::StringArray openMenuTitles()
+{
+    juce::StringArray titles;
+    auto* menu = juce::ModalComponentManager::getInstance()->getModalComponent(0);
+    if (menu == nullptr || menu->getAccessibilityHandler() == nullptr)
+        return titles;
+    std::vector<Element> elements;
+    walk(*menu->getAccessibilityHandler(), elements);
+    for (const auto& e : elements)
+        if (e.title.isNotEmpty())
+            titles.add(e.title);
+    return titles;
+}
+
+TEST_F(Accessibility, EveryControlWithALearnMenuOpensItFromTheTree)
+{
+    // The knobs and the four keys a controller can follow, each with its parameter's name, which
+    // heads its learn menu; the header keys have no learn menu.
+    const std::vector<std::pair<juce::Component*, juce::String>> learnable{
+        {&editor().knobFor("chip"), "Chip"},  {&editor().knobFor("crunch"), "Crunch"},
+        {&editor().getOctaveKey(), "Octave"}, {&editor().knobFor("echo"), "Echo"},
+        {&editor().getTypeKey(), "Type"},     {&editor().knobFor("mix"), "Mix"},
+        {&editor().getLiveKey(), "Live"},     {&editor().getEngageKey(), "Bypass"}};
+    for (const auto& [control, heading] : learnable)
+    {
+        auto* handler = control->getAccessibilityHandler();
+        ASSERT_NE(handler, nullptr);
+        EXPECT_TRUE(handler->getActions().invoke(juce::AccessibilityActionType::showMenu)) << heading;
+        pump(50);
+        const auto titles = openMenuTitles();
+        EXPECT_EQ(titles.joinIntoString("|").upToFirstOccurrenceOf("|MIDI Learn", true, false),
+                  heading + "|MIDI Learn");
+        dismissMenus();
+    }
+}
+
+TEST_F(Accessibility, MidiLearnOutcomesAreAnnounced)
+{
+    juce::StringArray heard;
+    editor().announce = [&heard](const juce::String& text) { heard.add(text); };
+    auto& learn = processor().getMidiLearn();
+
+    // Learning: the parameter's own name, then the controller and channel the message came on.
+    struct Learning
+    {
+        const char* parameterID;
+        int controller, channel;
+        const char* announcement;
+    };
+    for (const auto& c : {Learning{"chip", 21, 3, "Chip follows MIDI controller 21 on channel 3"},
+                          Learning{"live", 64, 16, "Live follows MIDI controller 64 on channel 16"}})
+    {
+        heard.clear();
+        editor().learnChosen(c.parameterID, VazivEditor::learnItem);
+        juce::MidiBuffer midi;
+        midi.addEvent(juce::MidiMessage::controllerEvent(c.channel, c.controller, 100), 0);
+        harness.processMidi(midi);
+        ASSERT_TRUE(trillix::test::runMessagesUntil([&] { return !heard.isEmpty(); }, 2000)) << c.parameterID;
+        pump(20);
+        EXPECT_EQ(heard, juce::StringArray(c.announcement));
+    }
+
+    // Cancelling, from the learn menu or with Escape from the keyboard.
+    for (const bool byEscape : {false, true})
+    {
+        heard.clear();
+        editor().learnChosen("echo", VazivEditor::learnItem);
+        ASSERT_EQ(learn.getState(), MidiLearnManager::State::Listening);
+        if (byEscape)
+            EXPECT_TRUE(key(juce::KeyPress(juce::KeyPress::escapeKey)));
+        else
+            editor().learnChosen("echo", VazivEditor::cancelLearnItem);
+        pump(20);
+        EXPECT_EQ(heard, juce::StringArray("MIDI learn cancelled")) << (byEscape ? "Escape" : "menu");
+    }
+
+    // Escape with nothing being learned says nothing.
+    heard.clear();
+    key(juce::KeyPress(juce::KeyPress::escapeKey));
+    pump(20);
+    EXPECT_TRUE(heard.isEmpty()) << heard.joinIntoString("|");
 }
 
 TEST_F(Accessibility, TheNoticesAreAModalDialogThatGivesTheFocusBack)

@@ -5,17 +5,24 @@
 set -uo pipefail
 cd "$(dirname "$0")"
 
+logs="$(mktemp -d)"
+trap 'rm -rf "$logs"' EXIT
 passed=0
 failed=()
 for gate in asan tsan fuzz release; do
     echo "== gate: $gate"
-    if "./$gate.sh"; then
+    if "./$gate.sh" 2>&1 | tee "$logs/$gate.log"; then
         passed=$((passed + 1))
     else
         failed+=("$gate")
     fi
 done
 
+# A failing gate's last words again at the end, where a CI log's tail shows them.
+for gate in "${failed[@]}"; do
+    echo "== the end of what the $gate gate printed:"
+    tail -n 80 "$logs/$gate.log"
+done
 echo "== failed gates: ${failed[*]:-none}"
 echo "gates: $passed passed, ${#failed[@]} failed"
 [[ ${#failed[@]} -eq 0 ]]

@@ -35,8 +35,9 @@ for name in "${targets[@]}"; do
 
     echo "== fuzzing $name for $seconds s"
     # New inputs land in the build folder first; the repository corpus is read as a seed.
+    log="$build_dir/fuzz-$name.log"
     if "$fuzzer" "${options[@]}" -max_total_time="$seconds" -print_final_stats=1 \
-        -artifact_prefix="$findings/" "$found" "$corpus"; then
+        -artifact_prefix="$findings/" "$found" "$corpus" 2>&1 | tee "$log"; then
         before=$(find "$corpus" -type f | wc -l)
         # Only inputs that reach new edges join the repository's corpus (no value profile here).
         "$fuzzer" -merge=1 -dict="$fuzz_data/tovalin.dict" "$corpus" "$found" >"$build_dir/fuzz-merge-$name.log" 2>&1
@@ -53,6 +54,11 @@ for name in "${targets[@]}"; do
 done
 
 if [[ ${#failed[@]} -gt 0 ]]; then
+    # The reports again at the end, where a CI log's tail shows them.
+    for name in "${failed[@]}"; do
+        echo "== what $name printed last:" >&2
+        tail -n 60 "$build_dir/fuzz-$name.log" >&2
+    done
     echo "== fuzzing failed: ${failed[*]}" >&2
     exit 1
 fi

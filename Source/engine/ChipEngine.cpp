@@ -193,7 +193,12 @@ void ChipEngine::setEra(const ChipSettings& settings)
     const auto depth = voicing::depthFor(settings.crunch, settings.type);
     const auto rate = voicing::rateParameter(depth.rate);
     const auto bits = voicing::depthParameter(depth.bits);
-    units.setCrush(rate, bits);
+    // A crusher glides to new settings across the next block it is handed, and the engine hands
+    // it pieces whose length depends on where the host's blocks end: so the crushers take a new
+    // setting at once, at the sample it arrives on, and a move of CRUNCH or TYPE sounds the same
+    // at any block size.
+    if (units.setCrush(rate, bits))
+        units.settleCrushers();
 
     const auto cutoff = voicing::antiAliasCutoff(depth.rate, sampleRate);
     if (cutoff != antiAliasCutoff)

@@ -48,12 +48,14 @@ void UnitChain::setNoise(UnitSlot& slot)
     slot.set(DuskNoise::dryWet, 1.0f);
 }
 
-void UnitChain::setCrush(float rate, float depth)
+bool UnitChain::setCrush(float rate, float depth)
 {
-    crunch.set(Decimator::rate, rate);
-    crunch.set(Decimator::depth, depth);
-    echoCrunch.set(Decimator::rate, rate);
-    echoCrunch.set(Decimator::depth, depth);
+    // Every set is made (no short cut): each holder keeps its own cache.
+    const auto crunchRate = crunch.set(Decimator::rate, rate);
+    const auto crunchDepth = crunch.set(Decimator::depth, depth);
+    const auto echoRate = echoCrunch.set(Decimator::rate, rate);
+    const auto echoDepth = echoCrunch.set(Decimator::depth, depth);
+    return crunchRate || crunchDepth || echoRate || echoDepth;
 }
 
 void UnitChain::settleCrushers()

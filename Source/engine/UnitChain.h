@@ -13,8 +13,9 @@ public:
     // Allocates: never on the audio path.
     void prepare(double sampleRate);
 
-    // The crushers' rate and depth, both given as their units' parameter values.
-    void setCrush(float rate, float depth);
+    // The crushers' rate and depth, both given as their units' parameter values; says whether
+    // either changed.
+    bool setCrush(float rate, float depth);
 
     // A fresh crusher glides from its own defaults to the settings it was given across the first
     // block it processes; were that block the host's first, the glide and so where the held

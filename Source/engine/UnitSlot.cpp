@@ -30,14 +30,14 @@ void UnitSlot::prepare(double sampleRate)
     }
 }
 
-void UnitSlot::set(int index, float value)
+bool UnitSlot::set(int index, float value)
 {
     if (index < 0 || index >= maxParameters)
-        return;
+        return false;
 
     auto& cached = params[static_cast<size_t>(index)];
     if (!(value != cached)) // a NaN always counts as a change
-        return;
+        return false;
 
     cached = value;
     if (unit != nullptr)
@@ -45,6 +45,7 @@ void UnitSlot::set(int index, float value)
         unit->setParameter(index, value);
         ++sent;
     }
+    return true;
 }
 
 void UnitSlot::settle()

@@ -21,7 +21,8 @@ public:
     // Allocates: never call it on the audio path.
     void prepare(double sampleRate);
 
-    void set(int index, float value);
+    // Sends the value when it differs from the last one sent; says whether it did.
+    bool set(int index, float value);
 
     // Processes a stereo pair in place; does nothing while the slot is empty.
     void process(float* left, float* right, int numSamples);

@@ -27,6 +27,51 @@ bool isNameChar(char c)
            c == '-' || c == ':' || c == '.';
 }
 
+// Well-formed UTF-8 only: the shortest form of each character, no surrogate halves, nothing past
+// U+10FFFF. The framework's own check lets an overlong form through (C1 AF for "o"), which its
+// reader then spells one way and its writer another, so a stored state did not read back as
+// itself.
+bool isWellFormedUtf8(const unsigned char* bytes, size_t numBytes)
+{
+    const auto* const end = bytes + numBytes;
+    const auto continuation = [](unsigned char byte, unsigned char low = 0x80, unsigned char high = 0xbf)
+    { return byte >= low && byte <= high; };
+
+    while (bytes < end)
+    {
+        const auto lead = *bytes;
+        int trailing = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xbf;
+        if (lead < 0x80)
+            trailing = 0;
+        else if (lead >= 0xc2 && lead <= 0xdf)
+            trailing = 1;
+        else if (lead >= 0xe0 && lead <= 0xef)
+        {
+            trailing = 2;
+            low = lead == 0xe0 ? 0xa0 : 0x80;
+            high = lead == 0xed ? 0x9f : 0xbf;
+        }
+        else if (lead >= 0xf0 && lead <= 0xf4)
+        {
+            trailing = 3;
+            low = lead == 0xf0 ? 0x90 : 0x80;
+            high = lead == 0xf4 ? 0x8f : 0xbf;
+        }
+        else
+            return false;
+
+        if (end - bytes <= trailing)
+            return false; // cut short
+        for (int i = 1; i <= trailing; ++i)
+            if (!(i == 1 ? continuation(bytes[i], low, high) : continuation(bytes[i])))
+                return false;
+        bytes += trailing + 1;
+    }
+    return true;
+}
+
 // One forward pass over the markup. It accepts a strict subset of XML (what the framework's
 // writer produces, plus comments, processing instructions and character data) and tracks the
 // element depth exactly for that subset; anything outside it is refused rather than guessed at.
@@ -339,7 +384,7 @@ std::optional<juce::String> decodeUtf8(const void* bytes, size_t numBytes)
         return std::nullopt;
 
     const auto length = static_cast<int>(numBytes);
-    if (!juce::CharPointer_UTF8::isValidString(text, length))
+    if (!isWellFormedUtf8(reinterpret_cast<const unsigned char*>(text), numBytes))
         return std::nullopt;
 
     return juce::String::fromUTF8(text, length);

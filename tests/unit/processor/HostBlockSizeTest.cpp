@@ -1,3 +1,4 @@
+#include "state/Parameters.h"
 #include "state/Presets.h"
 #include "support/ProcessorHarness.h"
 #include "support/Signals.h"
@@ -29,10 +30,19 @@ struct Render
     std::vector<float> left, right;
 };
 
+// A parameter moved while the input plays, as automation lands: at the sample it is due, the
+// host splitting its block there.
+struct Move
+{
+    int sample;
+    const char* id;
+    float plainValue;
+};
+
 // Renders the input through a fresh processor with the preset loaded, cutting it into host
-// blocks whose sizes nextBlock() gives.
+// blocks whose sizes nextBlock() gives, and at every move.
 Render render(const std::vector<float>& input, double sampleRate, int preset,
-              const std::function<int()>& nextBlock)
+              const std::function<int()>& nextBlock, const std::vector<Move>& moves = {})
 {
     ProcessorHarness harness;
     harness.processor().setCurrentProgram(preset);
@@ -41,9 +51,14 @@ Render render(const std::vector<float>& input, double sampleRate, int preset,
     auto buffer = trillix::test::toBuffer(input, 2);
     juce::MidiBuffer midi;
     const auto length = buffer.getNumSamples();
+    auto nextMove = moves.begin();
     for (int start = 0; start < length;)
     {
-        const auto n = std::min(nextBlock(), length - start);
+        for (; nextMove != moves.end() && nextMove->sample <= start; ++nextMove)
+            harness.set(nextMove->id, nextMove->plainValue);
+        auto n = std::min(nextBlock(), length - start);
+        if (nextMove != moves.end())
+            n = std::min(n, nextMove->sample - start);
         juce::AudioBuffer<float> view(buffer.getArrayOfWritePointers(), 2, start, n);
         harness.processor().processBlock(view, midi);
         start += n;
@@ -109,6 +124,25 @@ TEST(HostBlockSize, EveryPresetSoundsTheSameAtAnyBlockSize)
                     << " at " << sampleRate << " Hz";
         }
     }
+}
+
+// Every setting a user automates, moved while the voice sings, with the moves falling anywhere in
+// the engine's 64-sample cells: the crushers glided to a new CRUNCH or TYPE over however many
+// samples the host's block had left in the cell, so a move sounded different in small blocks
+// for the rest of the render.
+TEST(HostBlockSize, SettingsMovedWhilePlayingSoundTheSameAtAnyBlockSize)
+{
+    constexpr double sampleRate = 48000.0;
+    const auto input = trillix::test::sungPhrase(sampleRate, static_cast<int>(2.5 * sampleRate), 0.5f);
+    const std::vector<Move> moves{{9001, TOVAParams::crunch, 0.9f},  {21013, TOVAParams::type, 0.0f},
+                                  {33337, TOVAParams::chip, 1.0f},   {45071, TOVAParams::echo, 0.6f},
+                                  {57005, TOVAParams::crunch, 0.2f}, {69011, TOVAParams::type, 2.0f},
+                                  {81019, TOVAParams::mix, 0.5f},    {93047, TOVAParams::live, 1.0f},
+                                  {105011, TOVAParams::crunch, 0.7f}};
+    const auto reference = render(input, sampleRate, 0, fixed(512), moves);
+    for (const auto& plan : plans())
+        EXPECT_LE(largestDifference(render(input, sampleRate, 0, plan.nextBlock, moves), reference), bound)
+            << "in blocks of " << plan.name;
 }
 
 // The tone of the report: Init, a 440 Hz sine at -6 dBFS, its level over 1.0 to 2.5 s. The echo

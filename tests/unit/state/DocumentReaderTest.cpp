@@ -88,6 +88,17 @@ TEST(DocumentReader, DecodesOnlyUtf8)
         {"a broken sequence", "<T>\xc3\x28</T>", std::nullopt},
         {"a sequence cut at the end", "<T/>\xe2\x82", std::nullopt},
         {"nothing", "", juce::String()},
+        // The well-formed ranges of the Unicode standard (table 3-7).
+        {"a four-byte character", "\xf0\x9f\x8e\xae", juce::String::fromUTF8("\xf0\x9f\x8e\xae")},
+        {"the last character, U+10FFFF", "\xf4\x8f\xbf\xbf", juce::String::fromUTF8("\xf4\x8f\xbf\xbf")},
+        {"an overlong two-byte form", "<\xc1\xaf/>", std::nullopt},
+        {"an overlong zero", "<T>\xc0\x80</T>", std::nullopt},
+        {"an overlong three-byte form", "\xe0\x80\xaf", std::nullopt},
+        {"an overlong four-byte form", "\xf0\x8f\xbf\xbf", std::nullopt},
+        {"a surrogate half", "\xed\xa0\x80", std::nullopt},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", std::nullopt},
+        {"a lone continuation byte", "\x80", std::nullopt},
+        {"a byte no character starts with", "\xff", std::nullopt},
     };
     for (const auto& c : cases)
         EXPECT_EQ(decodeUtf8(c.bytes.data(), c.bytes.size()), c.text) << c.name;

@@ -34,7 +34,8 @@ Automation Automation::parse(const juce::StringArray& assignments, const juce::A
                               "chip=80%@2.5.");
         const auto time = assignment.fromLastOccurrenceOf("@", false, false);
         const auto seconds = secondsOf(assignment, time);
-        const auto change = ParameterChange::parse(assignment.upToLastOccurrenceOf("@", false, false), processor);
+        const auto change =
+            ParameterChange::parse(assignment.upToLastOccurrenceOf("@", false, false), processor);
         automation.moves.push_back({change, seconds, 0});
     }
     std::stable_sort(automation.moves.begin(), automation.moves.end(),

@@ -86,7 +86,8 @@ std::vector<int> blockSizes(const juce::String& text)
 {
     std::vector<int> sizes;
     for (const auto& size : juce::StringArray::fromTokens(text, ",", ""))
-        sizes.push_back(wholeNumberIn(size, 1, 65536, "The block size must be a whole number of samples from 1 to 65536"));
+        sizes.push_back(wholeNumberIn(size, 1, 65536,
+                                      "The block size must be a whole number of samples from 1 to 65536"));
     return sizes;
 }
 

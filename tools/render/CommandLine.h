@@ -28,7 +28,7 @@ struct RenderRequest
     juce::StringArray changes;          // "id=text" parameter changes, applied in order after the preset
     juce::StringArray automation;       // "id=text@seconds" parameter moves while the input plays
     double tempo = 120.0;
-    std::vector<int> blockSizes{512};   // the host's block sizes, used in turn
+    std::vector<int> blockSizes{512}; // the host's block sizes, used in turn
     bool compensateLatency = true;
     double longestTailSeconds = 16.0;
     int bitsPerSample = 24;

@@ -24,9 +24,9 @@ struct HostSettings
 
 // Hosts a processor offline, as a host would for a bounce: prepares it for the input's rate,
 // channel count and block size, streams the input through it block by block, and writes the
-// result, moving parameters where the automation says. The reported latency is removed by default (the output lines up with the input),
-// and after the input the processor runs on until its echo has died away, up to the longest
-// tail allowed.
+// result, moving parameters where the automation says. The reported latency is removed by default (the output
+// lines up with the input), and after the input the processor runs on until its echo has died away, up to the
+// longest tail allowed.
 class OfflineRender
 {
 public:

@@ -1,0 +1,108 @@
+#include "Measurement.h"
+
+#include <algorithm>
+#include <ctime>
+#include <sstream>
+#include <stdexcept>
+
+namespace trillix::peers
+{
+namespace
+{
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+}
+
+// Plays the phrase from its start for `length` samples (the phrase repeats if it is shorter),
+// returning the CPU time of every processBlock call.
+std::vector<double> play(juce::AudioPluginInstance& plugin, const Setup& setup,
+                         const std::vector<float>& phrase, size_t length)
+{
+    const auto channels =
+        std::max({plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels(), 1});
+    const auto inputs = plugin.getTotalNumInputChannels();
+    juce::AudioBuffer<float> block(channels, setup.blockSize);
+    juce::MidiBuffer midi;
+    std::vector<double> costs;
+    costs.reserve(length / static_cast<size_t>(setup.blockSize) + 1);
+
+    for (size_t start = 0; start < length; start += static_cast<size_t>(setup.blockSize))
+    {
+        const auto n = static_cast<int>(std::min(length - start, static_cast<size_t>(setup.blockSize)));
+        block.clear();
+        for (int channel = 0; channel < inputs; ++channel)
+        {
+            auto* samples = block.getWritePointer(channel);
+            for (int i = 0; i < n; ++i)
+                samples[i] = phrase[(start + static_cast<size_t>(i)) % phrase.size()];
+        }
+        juce::AudioBuffer<float> view(block.getArrayOfWritePointers(), channels, 0, n);
+
+        const auto before = threadCpuSeconds();
+        plugin.processBlock(view, midi);
+        costs.push_back(threadCpuSeconds() - before);
+    }
+    return costs;
+}
+
+double quantile(const std::vector<double>& sorted, double q)
+{
+    return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)];
+}
+} // namespace
+
+std::string Measurement::toLine() const
+{
+    std::ostringstream line;
+    line.precision(9);
+    line << "measurement " << audioSeconds << ' ' << cpuSeconds << ' ' << medianBlock << ' '
+         << percentile999Block << ' ' << largestBlock;
+    return line.str();
+}
+
+std::optional<Measurement> Measurement::fromLine(const std::string& line)
+{
+    std::istringstream words(line);
+    std::string tag;
+    Measurement m;
+    if (words >> tag >> m.audioSeconds >> m.cpuSeconds >> m.medianBlock >> m.percentile999Block >>
+            m.largestBlock &&
+        tag == "measurement" && m.cpuSeconds > 0.0)
+        return m;
+    return std::nullopt;
+}
+
+Measurement measure(const Contender& contender, const Setup& setup, const std::vector<float>& phrase)
+{
+    host::LoadedPlugin plugin(contender.location, setup.sampleRate, setup.blockSize);
+    if (!plugin.loaded())
+        throw std::runtime_error(contender.label + " could not be loaded: " + plugin.error);
+    if (contender.program.isNotEmpty())
+    {
+        const auto program = plugin.programIndex(contender.program);
+        if (program < 0)
+            throw std::runtime_error(contender.label + " has no program called " +
+                                     contender.program.toStdString());
+        plugin->setCurrentProgram(program);
+    }
+    plugin->setNonRealtime(false);
+    plugin.prepare(setup.sampleRate, setup.blockSize);
+
+    play(plugin.get(), setup, phrase, static_cast<size_t>(setup.sampleRate));
+    auto costs = play(plugin.get(), setup, phrase, phrase.size());
+    plugin->releaseResources();
+
+    Measurement m;
+    m.audioSeconds = static_cast<double>(phrase.size()) / setup.sampleRate;
+    for (const auto cost : costs)
+        m.cpuSeconds += cost;
+    std::sort(costs.begin(), costs.end());
+    m.medianBlock = quantile(costs, 0.5);
+    m.percentile999Block = quantile(costs, 0.999);
+    m.largestBlock = costs.back();
+    return m;
+}
+} // namespace trillix::peers

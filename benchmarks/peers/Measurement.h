@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Contenders.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace trillix::peers
+{
+// How the host plays: its sample rate and its block size.
+struct Setup
+{
+    double sampleRate = 48000.0;
+    int blockSize = 512;
+};
+
+// One pass of the phrase through one freshly loaded instance. Costs are the audio thread's CPU
+// time (other processes on the machine do not count), per processBlock call.
+struct Measurement
+{
+    double audioSeconds = 0.0;
+    double cpuSeconds = 0.0;
+    double medianBlock = 0.0;
+    double percentile999Block = 0.0;
+    double largestBlock = 0.0;
+
+    // Times real time: seconds of audio processed per second of CPU time.
+    double speed() const { return audioSeconds / cpuSeconds; }
+
+    std::string toLine() const;
+    static std::optional<Measurement> fromLine(const std::string& line);
+};
+
+// Loads the contender in this process, prepares it for the setup, plays one second of the
+// phrase to warm it up, then times the whole phrase (mono, in every input channel). Throws
+// std::runtime_error when the plug-in cannot be loaded or its program is missing.
+Measurement measure(const Contender& contender, const Setup& setup, const std::vector<float>& phrase);
+} // namespace trillix::peers

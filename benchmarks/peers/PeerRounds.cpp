@@ -1,0 +1,152 @@
+#include "PeerRounds.h"
+
+#include <algorithm>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace trillix::peers
+{
+namespace
+{
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const auto middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
+}
+
+std::vector<double> speeds(const std::vector<Measurement>& measurements)
+{
+    std::vector<double> values;
+    for (const auto& m : measurements)
+        values.push_back(m.speed());
+    return values;
+}
+
+std::string fixed(double value, int decimals)
+{
+    std::ostringstream text;
+    text.setf(std::ios::fixed);
+    text.precision(decimals);
+    text << value;
+    return text.str();
+}
+
+std::string setupName(const Setup& setup)
+{
+    return fixed(setup.sampleRate / 1000.0, 0) + " kHz, " + std::to_string(setup.blockSize);
+}
+} // namespace
+
+PeerRounds::PeerRounds(juce::File self, juce::File phrases, int numRounds)
+    : program(std::move(self))
+    , phraseFolder(std::move(phrases))
+    , rounds(numRounds)
+{
+}
+
+const std::vector<Setup>& PeerRounds::setups()
+{
+    static const std::vector<Setup> all{{48000.0, 512}, {96000.0, 512}, {48000.0, 64}};
+    return all;
+}
+
+juce::String PeerRounds::phraseFileName(double sampleRate)
+{
+    return "sung-" + juce::String(juce::roundToInt(sampleRate)) + ".f32";
+}
+
+void PeerRounds::run()
+{
+    const auto& all = contenders();
+    for (size_t s = 0; s < setups().size(); ++s)
+        for (int round = 0; round < rounds; ++round)
+            // Each round starts one contender later, so none is always first after a pause.
+            for (size_t i = 0; i < all.size(); ++i)
+            {
+                const auto& contender = all[(i + static_cast<size_t>(round)) % all.size()];
+                const auto m = measureInChild(contender, setups()[s]);
+                results[{contender.key, s}].push_back(m);
+                std::cerr << setupName(setups()[s]) << ", round " << round + 1 << ": " << contender.label
+                          << " " << fixed(m.speed(), 0) << "x" << std::endl;
+            }
+}
+
+Measurement PeerRounds::measureInChild(const Contender& contender, const Setup& setup) const
+{
+    const auto phrase = phraseFolder.getChildFile(phraseFileName(setup.sampleRate));
+    juce::ChildProcess child;
+    const juce::StringArray arguments{
+        program.getFullPathName(),      "--measure", juce::String(contender.key),   "--rate",
+        juce::String(setup.sampleRate), "--block",   juce::String(setup.blockSize), "--phrase",
+        phrase.getFullPathName()};
+    if (!child.start(arguments, juce::ChildProcess::wantStdOut))
+        throw std::runtime_error("could not start " + program.getFullPathName().toStdString());
+    const auto output = child.readAllProcessOutput().toStdString();
+    child.waitForProcessToFinish(60000);
+
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);)
+        if (const auto m = Measurement::fromLine(line))
+            return *m;
+    throw std::runtime_error("measuring " + contender.label + " at " + setupName(setup) +
+                             " failed: " + output);
+}
+
+std::string PeerRounds::table() const
+{
+    std::ostringstream out;
+    out << "Speed in times real time: seconds of audio per second of the audio thread's CPU time, " << rounds
+        << " rounds, median (lowest-highest); \"to Calf\": the medians' ratio to Calf Crusher's.\n\n"
+        << "| Plug-in |";
+    for (const auto& setup : setups())
+        out << " " << setupName(setup) << " | to Calf |";
+    out << "\n|---|";
+    for (size_t s = 0; s < setups().size(); ++s)
+        out << "---:|---:|";
+    out << "\n";
+
+    for (const auto& contender : contenders())
+    {
+        out << "| " << contender.label << " |";
+        for (size_t s = 0; s < setups().size(); ++s)
+        {
+            const auto values = speeds(results.at({contender.key, s}));
+            const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+            const auto ratio = median(values) / median(speeds(results.at({reference().key, s})));
+            out << " " << fixed(median(values), 0) << "x (" << fixed(*lowest, 0) << "-" << fixed(*highest, 0)
+                << ") | " << fixed(ratio, 2) << " |";
+        }
+        out << "\n";
+    }
+
+    // At 64-sample blocks every processBlock call is one of the engine's sub-blocks.
+    const auto smallest = static_cast<size_t>(
+        std::distance(setups().begin(), std::min_element(setups().begin(), setups().end(),
+                                                         [](const Setup& a, const Setup& b)
+                                                         { return a.blockSize < b.blockSize; })));
+    out << "\nTrillix's costliest block against its median block at " << setupName(setups()[smallest])
+        << " (one engine sub-block per call), timed from outside, so the format wrapper's share and the "
+           "machine's disturbances are in it; median over the rounds (highest):\n\n"
+        << "| Plug-in | median block | largest block | 99.9th percentile |\n|---|---:|---:|---:|\n";
+    for (const auto& contender : contenders())
+    {
+        if (!contender.isTrillix)
+            continue;
+        std::vector<double> medians, largest, percentile;
+        for (const auto& m : results.at({contender.key, smallest}))
+        {
+            medians.push_back(m.medianBlock * 1e6);
+            largest.push_back(m.largestBlock / m.medianBlock);
+            percentile.push_back(m.percentile999Block / m.medianBlock);
+        }
+        out << "| " << contender.label << " | " << fixed(median(medians), 1) << " us | "
+            << fixed(median(largest), 1) << "x ("
+            << fixed(*std::max_element(largest.begin(), largest.end()), 1) << "x) | "
+            << fixed(median(percentile), 1) << "x ("
+            << fixed(*std::max_element(percentile.begin(), percentile.end()), 1) << "x) |\n";
+    }
+    return out.str();
+}
+} // namespace trillix::peers

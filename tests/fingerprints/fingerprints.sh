@@ -6,9 +6,11 @@
 #   fingerprints.sh check RENDERER FOLDER SUMS  renders the set and compares it with SUMS; names
 #                                               every render that differs (exit 1)
 #
-# The set: every factory preset at the default 512-sample blocks, and one automation lane (CHIP,
-# CRUNCH, TYPE, ECHO, LIVE and MIX moved while the phrase plays) at block sizes from 17 to 4096 and
-# at block sizes that vary. Renders are 32-bit floating point, so every bit of the output counts.
+# The set: every factory preset at the default 512-sample blocks, over the demo phrase and over a
+# real recording (a man's voice, mono, from Debian's alsa-utils: material nobody on the team made);
+# and one automation lane (CHIP, CRUNCH, TYPE, ECHO, LIVE and MIX moved while the phrase plays) at
+# block sizes from 17 to 4096 and at block sizes that vary. Renders are 32-bit floating point, so
+# every bit of the output counts.
 set -euo pipefail
 
 usage() {
@@ -28,16 +30,18 @@ automation=(
     --automate mix=40%@3.6 --automate mix=100%@4.4
 )
 automation_blocks=(17 64 512 4096 "17,300,64,1000,5,4096,511")
+recording=/usr/share/sounds/alsa/Front_Center.wav
 
 render_set() {
     local renderer=$1 folder=$2
     mkdir -p "$folder"
     "$renderer" --all-presets --overwrite --bits 32 --quiet -o "$folder/presets" >/dev/null
+    "$renderer" "$recording" --all-presets --overwrite --bits 32 --quiet -o "$folder/recording" >/dev/null
     for blocks in "${automation_blocks[@]}"; do
         "$renderer" "${automation[@]}" --block "$blocks" --bits 32 --quiet \
             -o "$folder/automation/blocks ${blocks//,/-}.wav" >/dev/null
     done
-    (cd "$folder" && find presets automation -name '*.wav' -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
+    (cd "$folder" && find presets recording automation -name '*.wav' -print0 | LC_ALL=C sort -z | xargs -0 sha256sum)
 }
 
 [[ $# -ge 3 ]] || usage

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <numeric>
 #include <sstream>
 #include <stdexcept>
 
@@ -48,18 +49,20 @@ std::vector<double> play(juce::AudioPluginInstance& plugin, const Setup& setup,
     return costs;
 }
 
-double quantile(const std::vector<double>& sorted, double q)
-{
-    return sorted[static_cast<size_t>(q * static_cast<double>(sorted.size() - 1) + 0.5)];
-}
 } // namespace
+
+double Measurement::cpuSeconds() const
+{
+    return std::accumulate(blockCosts.begin(), blockCosts.end(), 0.0);
+}
 
 std::string Measurement::toLine() const
 {
     std::ostringstream line;
     line.precision(9);
-    line << "measurement " << audioSeconds << ' ' << cpuSeconds << ' ' << medianBlock << ' '
-         << percentile999Block << ' ' << largestBlock;
+    line << "measurement " << audioSeconds;
+    for (const auto cost : blockCosts)
+        line << ' ' << cost;
     return line.str();
 }
 
@@ -68,11 +71,13 @@ std::optional<Measurement> Measurement::fromLine(const std::string& line)
     std::istringstream words(line);
     std::string tag;
     Measurement m;
-    if (words >> tag >> m.audioSeconds >> m.cpuSeconds >> m.medianBlock >> m.percentile999Block >>
-            m.largestBlock &&
-        tag == "measurement" && m.cpuSeconds > 0.0)
-        return m;
-    return std::nullopt;
+    if (!(words >> tag >> m.audioSeconds) || tag != "measurement")
+        return std::nullopt;
+    for (double cost = 0.0; words >> cost;)
+        m.blockCosts.push_back(cost);
+    if (m.blockCosts.empty() || m.cpuSeconds() <= 0.0)
+        return std::nullopt;
+    return m;
 }
 
 Measurement measure(const Contender& contender, const Setup& setup, const std::vector<float>& phrase)
@@ -92,17 +97,10 @@ Measurement measure(const Contender& contender, const Setup& setup, const std::v
     plugin.prepare(setup.sampleRate, setup.blockSize);
 
     play(plugin.get(), setup, phrase, static_cast<size_t>(setup.sampleRate));
-    auto costs = play(plugin.get(), setup, phrase, phrase.size());
-    plugin->releaseResources();
-
     Measurement m;
     m.audioSeconds = static_cast<double>(phrase.size()) / setup.sampleRate;
-    for (const auto cost : costs)
-        m.cpuSeconds += cost;
-    std::sort(costs.begin(), costs.end());
-    m.medianBlock = quantile(costs, 0.5);
-    m.percentile999Block = quantile(costs, 0.999);
-    m.largestBlock = costs.back();
+    m.blockCosts = play(plugin.get(), setup, phrase, phrase.size());
+    plugin->releaseResources();
     return m;
 }
 } // namespace trillix::peers

@@ -15,18 +15,16 @@ struct Setup
     int blockSize = 512;
 };
 
-// One pass of the phrase through one freshly loaded instance. Costs are the audio thread's CPU
-// time (other processes on the machine do not count), per processBlock call.
+// One pass of the phrase through one freshly loaded instance: the audio thread's CPU time (time
+// other processes take does not count) of every processBlock call.
 struct Measurement
 {
     double audioSeconds = 0.0;
-    double cpuSeconds = 0.0;
-    double medianBlock = 0.0;
-    double percentile999Block = 0.0;
-    double largestBlock = 0.0;
+    std::vector<double> blockCosts;
 
+    double cpuSeconds() const;
     // Times real time: seconds of audio processed per second of CPU time.
-    double speed() const { return audioSeconds / cpuSeconds; }
+    double speed() const { return audioSeconds / cpuSeconds(); }
 
     std::string toLine() const;
     static std::optional<Measurement> fromLine(const std::string& line);

@@ -121,31 +121,38 @@ std::string PeerRounds::table() const
         out << "\n";
     }
 
-    // At 64-sample blocks every processBlock call is one of the engine's sub-blocks.
+    // At 64-sample blocks every processBlock call is one of the engine's sub-blocks. Every round
+    // plays the same blocks into a fresh instance, so a block's cheapest round is its own cost,
+    // without the moments the machine took the processor away.
     const auto smallest = static_cast<size_t>(
         std::distance(setups().begin(), std::min_element(setups().begin(), setups().end(),
                                                          [](const Setup& a, const Setup& b)
                                                          { return a.blockSize < b.blockSize; })));
-    out << "\nTrillix's costliest block against its median block at " << setupName(setups()[smallest])
-        << " (one engine sub-block per call), timed from outside, so the format wrapper's share and the "
-           "machine's disturbances are in it; median over the rounds (highest):\n\n"
-        << "| Plug-in | median block | largest block | 99.9th percentile |\n|---|---:|---:|---:|\n";
+    const auto& grid = setups()[smallest];
+    out << "\nTrillix's costliest block against its median block at " << setupName(grid)
+        << " (one engine sub-block per call, format wrapper included), each block at its cheapest of the "
+           "rounds:\n\n"
+        << "| Plug-in | median block | 99.9th percentile | largest block | where "
+           "|\n|---|---:|---:|---:|---:|\n";
     for (const auto& contender : contenders())
     {
         if (!contender.isTrillix)
             continue;
-        std::vector<double> medians, largest, percentile;
-        for (const auto& m : results.at({contender.key, smallest}))
-        {
-            medians.push_back(m.medianBlock * 1e6);
-            largest.push_back(m.largestBlock / m.medianBlock);
-            percentile.push_back(m.percentile999Block / m.medianBlock);
-        }
-        out << "| " << contender.label << " | " << fixed(median(medians), 1) << " us | "
-            << fixed(median(largest), 1) << "x ("
-            << fixed(*std::max_element(largest.begin(), largest.end()), 1) << "x) | "
-            << fixed(median(percentile), 1) << "x ("
-            << fixed(*std::max_element(percentile.begin(), percentile.end()), 1) << "x) |\n";
+        const auto& measured = results.at({contender.key, smallest});
+        auto cheapest = measured.front().blockCosts;
+        for (const auto& m : measured)
+            for (size_t i = 0; i < cheapest.size() && i < m.blockCosts.size(); ++i)
+                cheapest[i] = std::min(cheapest[i], m.blockCosts[i]);
+        const auto worst = std::max_element(cheapest.begin(), cheapest.end());
+        const auto at =
+            static_cast<double>(std::distance(cheapest.begin(), worst) * grid.blockSize) / grid.sampleRate;
+        auto sorted = cheapest;
+        std::sort(sorted.begin(), sorted.end());
+        const auto middle = sorted[sorted.size() / 2];
+        const auto percentile = sorted[static_cast<size_t>(0.999 * static_cast<double>(sorted.size() - 1))];
+        out << "| " << contender.label << " | " << fixed(middle * 1e6, 1) << " us | "
+            << fixed(percentile / middle, 1) << "x | " << fixed(*worst / middle, 1) << "x | " << fixed(at, 3)
+            << " s |\n";
     }
     return out.str();
 }

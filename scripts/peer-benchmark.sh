@@ -16,6 +16,10 @@ mkdir -p "$phrases"
 for rate in 48000 96000; do
     "$build_dir/benchmarks/peers/trillix_peer_phrase" "$rate" 30 >"$phrases/sung-$rate.f32"
 done
+model=$(sed -n 's/^model name[[:space:]]*: //p' /proc/cpuinfo | head -1)
+echo "$(date -u '+%Y-%m-%d %H:%M UTC'), commit $(git rev-parse --short HEAD), $model, $(nproc) cores" \
+    "(load average $(cut -d' ' -f1 /proc/loadavg) at the start), $(. /etc/os-release && echo "$PRETTY_NAME")"
+echo
 # Measured plug-ins write their settings under HOME; keep them out of the user's.
 HOME="$PWD/$build_dir/benchmarks/peers/home" "$build_dir/benchmarks/peers/trillix_peer_benchmark" \
     --phrases "$phrases" "$@"

@@ -12,6 +12,7 @@
 # block sizes from 17 to 4096 and at block sizes that vary. Renders are 32-bit floating point, so
 # every bit of the output counts.
 set -euo pipefail
+shopt -s inherit_errexit # a failed render stops the check, with the renderer's sentence
 
 usage() {
     echo "usage: $0 render RENDERER FOLDER | check RENDERER FOLDER SUMS" >&2

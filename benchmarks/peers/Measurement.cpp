@@ -1,6 +1,7 @@
 #include "Measurement.h"
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <numeric>
 #include <sstream>
@@ -17,10 +18,24 @@ double threadCpuSeconds()
     return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
+// 64-bit FNV-1a over the samples' bits.
+void addToFingerprint(std::uint64_t& fingerprint, const juce::AudioBuffer<float>& block)
+{
+    for (int channel = 0; channel < block.getNumChannels(); ++channel)
+        for (int i = 0; i < block.getNumSamples(); ++i)
+        {
+            std::uint32_t bits = 0;
+            const auto sample = block.getSample(channel, i);
+            std::memcpy(&bits, &sample, sizeof bits);
+            for (int byte = 0; byte < 4; ++byte)
+                fingerprint = (fingerprint ^ ((bits >> (8 * byte)) & 0xffu)) * 0x100000001b3u;
+        }
+}
+
 // Plays the phrase from its start for `length` samples (the phrase repeats if it is shorter),
-// returning the CPU time of every processBlock call.
+// returning the CPU time of every processBlock call; adds what comes out to the fingerprint.
 std::vector<double> play(juce::AudioPluginInstance& plugin, const Setup& setup,
-                         const std::vector<float>& phrase, size_t length)
+                         const std::vector<float>& phrase, size_t length, std::uint64_t& fingerprint)
 {
     const auto channels =
         std::max({plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels(), 1});
@@ -45,6 +60,7 @@ std::vector<double> play(juce::AudioPluginInstance& plugin, const Setup& setup,
         const auto before = threadCpuSeconds();
         plugin.processBlock(view, midi);
         costs.push_back(threadCpuSeconds() - before);
+        addToFingerprint(fingerprint, view);
     }
     return costs;
 }
@@ -60,7 +76,7 @@ std::string Measurement::toLine() const
 {
     std::ostringstream line;
     line.precision(9);
-    line << "measurement " << audioSeconds;
+    line << "measurement " << audioSeconds << ' ' << outputFingerprint;
     for (const auto cost : blockCosts)
         line << ' ' << cost;
     return line.str();
@@ -71,7 +87,7 @@ std::optional<Measurement> Measurement::fromLine(const std::string& line)
     std::istringstream words(line);
     std::string tag;
     Measurement m;
-    if (!(words >> tag >> m.audioSeconds) || tag != "measurement")
+    if (!(words >> tag >> m.audioSeconds >> m.outputFingerprint) || tag != "measurement")
         return std::nullopt;
     for (double cost = 0.0; words >> cost;)
         m.blockCosts.push_back(cost);
@@ -85,6 +101,9 @@ Measurement measure(const Contender& contender, const Setup& setup, const std::v
     host::LoadedPlugin plugin(contender.location, setup.sampleRate, setup.blockSize);
     if (!plugin.loaded())
         throw std::runtime_error(contender.label + " could not be loaded: " + plugin.error);
+    plugin->setNonRealtime(false);
+    plugin.prepare(setup.sampleRate, setup.blockSize);
+    // After preparing: JUCE's LV2 host drops a program chosen before.
     if (contender.program.isNotEmpty())
     {
         const auto program = plugin.programIndex(contender.program);
@@ -93,13 +112,11 @@ Measurement measure(const Contender& contender, const Setup& setup, const std::v
                                      contender.program.toStdString());
         plugin->setCurrentProgram(program);
     }
-    plugin->setNonRealtime(false);
-    plugin.prepare(setup.sampleRate, setup.blockSize);
 
-    play(plugin.get(), setup, phrase, static_cast<size_t>(setup.sampleRate));
     Measurement m;
     m.audioSeconds = static_cast<double>(phrase.size()) / setup.sampleRate;
-    m.blockCosts = play(plugin.get(), setup, phrase, phrase.size());
+    play(plugin.get(), setup, phrase, static_cast<size_t>(setup.sampleRate), m.outputFingerprint);
+    m.blockCosts = play(plugin.get(), setup, phrase, phrase.size(), m.outputFingerprint);
     plugin->releaseResources();
     return m;
 }

@@ -2,6 +2,7 @@
 
 #include "Contenders.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ struct Measurement
 {
     double audioSeconds = 0.0;
     std::vector<double> blockCosts;
+    // Of everything the instance put out: the same program must give the same samples in both
+    // formats, so this shows that a program chosen through the host really reached the plug-in.
+    std::uint64_t outputFingerprint = 0xcbf29ce484222325u;
 
     double cpuSeconds() const;
     // Times real time: seconds of audio processed per second of CPU time.

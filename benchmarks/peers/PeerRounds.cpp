@@ -71,6 +71,33 @@ void PeerRounds::run()
                 std::cerr << setupName(setups()[s]) << ", round " << round + 1 << ": " << contender.label
                           << " " << fixed(m.speed(), 0) << "x" << std::endl;
             }
+    checkPrograms();
+}
+
+void PeerRounds::checkPrograms() const
+{
+    for (size_t s = 0; s < setups().size(); ++s)
+    {
+        std::map<juce::String, std::uint64_t> programs;
+        for (const auto& contender : contenders())
+        {
+            if (!contender.isTrillix)
+                continue;
+            for (const auto& m : results.at({contender.key, s}))
+            {
+                const auto known = programs.emplace(contender.program, m.outputFingerprint).first;
+                if (known->second != m.outputFingerprint)
+                    throw std::runtime_error(contender.label + " at " + setupName(setups()[s]) +
+                                             " put out other samples than the same program elsewhere");
+            }
+        }
+        for (const auto& [name, fingerprint] : programs)
+            for (const auto& [other, otherFingerprint] : programs)
+                if (name != other && fingerprint == otherFingerprint)
+                    throw std::runtime_error("Trillix sounds the same at \"" + name.toStdString() +
+                                             "\" and \"" + other.toStdString() +
+                                             "\": a program did not reach it");
+    }
 }
 
 Measurement PeerRounds::measureInChild(const Contender& contender, const Setup& setup) const

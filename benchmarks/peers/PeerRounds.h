@@ -18,7 +18,9 @@ public:
     PeerRounds(juce::File program, juce::File phraseFolder, int rounds);
 
     // Runs every measurement, printing a line of progress for each to the error stream.
-    // Throws std::runtime_error when a measurement fails.
+    // Throws std::runtime_error when a measurement fails, or when Trillix's output shows that a
+    // program did not reach it (one program must sound the same in every round and format, and
+    // different programs differently).
     void run();
 
     // The table, in Markdown: speed (median over the rounds, lowest to highest) and the ratio of
@@ -31,6 +33,7 @@ public:
 
 private:
     Measurement measureInChild(const Contender& contender, const Setup& setup) const;
+    void checkPrograms() const;
 
     juce::File program;
     juce::File phraseFolder;

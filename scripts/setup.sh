@@ -14,6 +14,10 @@ packages=(
     libebur128-dev libsodium-dev
     # tests and benchmarks
     libgtest-dev libgmock-dev libbenchmark-dev
+    # the peer benchmark's rivals, hosted and timed as Debian ships them (scripts/peer-benchmark.sh)
+    calf-plugins mda-lv2
+    # a real recording the sound's fingerprints render (tests/fingerprints)
+    alsa-utils
     # the update checker's tests: an HTTPS server on loopback with a certificate made per test
     python3 openssl
     # looking at and listening to the result

@@ -9,26 +9,30 @@ std::string formatName(Format format)
     return format == Format::vst3 ? "VST3" : "LV2";
 }
 
-LoadedPlugin::LoadedPlugin(Format format, double sampleRate, int blockSize)
+PluginLocation builtTrillix(Format format)
+{
+    if (format == Format::vst3)
+        return {format, TRILLIX_VST3_BUNDLE, {}};
+    return {format, TRILLIX_LV2_URI, juce::File(TRILLIX_LV2_BUNDLE).getParentDirectory().getFullPathName()};
+}
+
+LoadedPlugin::LoadedPlugin(const PluginLocation& location, double sampleRate, int blockSize)
 {
     juce::OwnedArray<juce::PluginDescription> found;
-    if (format == Format::vst3)
-    {
+    if (location.format == Format::vst3)
         formats.addFormat(new juce::VST3PluginFormat());
-        formats.getFormat(0)->findAllTypesForFile(found, TRILLIX_VST3_BUNDLE);
-    }
     else
     {
         formats.addFormat(new juce::LV2PluginFormat());
-        const auto bundle = juce::File(TRILLIX_LV2_BUNDLE);
-        formats.getFormat(0)->searchPathsForPlugins(
-            juce::FileSearchPath(bundle.getParentDirectory().getFullPathName()), false, false);
-        formats.getFormat(0)->findAllTypesForFile(found, TRILLIX_LV2_URI);
+        if (location.lv2Folder.isNotEmpty())
+            formats.getFormat(0)->searchPathsForPlugins(juce::FileSearchPath(location.lv2Folder), false,
+                                                        false);
     }
+    formats.getFormat(0)->findAllTypesForFile(found, location.fileOrIdentifier);
 
     if (found.isEmpty())
     {
-        error = "no plug-in found in the " + formatName(format) + " binary";
+        error = "no plug-in found in the " + formatName(location.format) + " binary";
         return;
     }
     description = *found[0];

@@ -18,10 +18,26 @@ enum class Format
 
 std::string formatName(Format format);
 
+// Where a host finds a plug-in: a VST3 bundle's path, or an LV2 plug-in's URI and, besides the
+// standard LV2 folders, the folder its bundle lies in.
+struct PluginLocation
+{
+    Format format;
+    juce::String fileOrIdentifier;
+    juce::String lv2Folder;
+};
+
+// The Trillix binaries this build made.
+PluginLocation builtTrillix(Format format);
+
 class LoadedPlugin
 {
 public:
-    LoadedPlugin(Format format, double sampleRate, int blockSize);
+    LoadedPlugin(const PluginLocation& location, double sampleRate, int blockSize);
+    LoadedPlugin(Format format, double sampleRate, int blockSize)
+        : LoadedPlugin(builtTrillix(format), sampleRate, blockSize)
+    {
+    }
 
     juce::AudioPluginInstance* operator->() const { return instance.get(); }
     juce::AudioPluginInstance& get() const { return *instance; }

@@ -157,6 +157,8 @@ TEST_F(RenderTool, EveryBadRequestFailsWithOneSentenceAndLeavesTheFolderAlone)
          "The tempo must be a number of beats per minute above 1 and up to 999, not \"fast\"."},
         {{"@/in.wav", "--block", "2.5"},
          "The block size must be a whole number of samples from 1 to 65536, not \"2.5\"."},
+        {{"@/in.wav", "--block", "17,0,64"},
+         "The block size must be a whole number of samples from 1 to 65536, not \"0\"."},
         {{"@/in.wav", "--tail", "-1"}, "The tail must be a number of seconds from 0 to 60, not \"-1\"."},
         {{"@/in.wav", "--bits", "8"}, "The output bit depth must be 16, 24 or 32, not \"8\"."},
         {{"@/in.wav", "--tempo"}, "--tempo needs a value, as in --tempo 120."},
@@ -307,6 +309,88 @@ TEST_F(RenderTool, ParametersTakeTheirOwnTextForms)
         const auto out = readAudioFile(folder.getChildFile("out.wav"));
         ASSERT_EQ(out.samples.getNumSamples(), signal.getNumSamples());
         EXPECT_LT(largestDifference(out.samples, written.samples, c.gain), 1e-6f);
+    }
+}
+
+struct AutomationCase
+{
+    std::string blocks;
+    std::vector<std::string> moves;
+};
+
+// A move lands on its own sample whatever the host's block size: with MIX at 0 % and LIVE on
+// the output is the input times the input gain, so the input gain's 20 ms ramp must start at
+// exactly 0.25 s (sample 12000) and reach -6 dB (a gain of 0.50118723) 960 samples later.
+TEST_F(RenderTool, AutomationMovesAParameterAtItsExactSample)
+{
+    const std::vector<AutomationCase> cases{
+        {"512", {"input=-6dB@0.25"}},
+        {"1", {"input=-6dB@0.25"}},
+        {"4096", {"input=-6dB@0.25"}},
+        // Moves at the same time are set in the order given: the last one stays.
+        {"17,300,64", {"input=-12dB@0.25", "input=-6dB@0.25"}},
+    };
+    constexpr int move = 12000, rampLength = 960;
+    const auto in = input("in.wav", tone(2, 24000), 48000.0, 24);
+    const auto written = readAudioFile(juce::File(in)).samples;
+
+    for (const auto& c : cases)
+    {
+        std::vector<std::string> arguments{in,       "-o", path("out.wav"), "--bits", "32", "--set", "mix=0%",
+                                           "--live", "on", "--block",       c.blocks};
+        for (const auto& m : c.moves)
+        {
+            arguments.push_back("--automate");
+            arguments.push_back(m);
+        }
+        SCOPED_TRACE(joined(arguments));
+        const auto result = run(arguments);
+        ASSERT_EQ(result.exitCode, 0) << result.err;
+        const auto out = readAudioFile(folder.getChildFile("out.wav")).samples;
+        ASSERT_EQ(out.getNumSamples(), written.getNumSamples());
+
+        float before = 0.0f, during = 0.0f, after = 0.0f;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+            {
+                const auto x = written.getSample(channel, i), y = out.getSample(channel, i);
+                if (i < move)
+                    before = std::max(before, std::abs(y - x));
+                else if (i < move + rampLength)
+                    during = std::max(during, std::abs(y - x));
+                else
+                    after = std::max(after, std::abs(y - 0.50118723f * x));
+            }
+        EXPECT_LT(before, 1e-6f) << "the move was heard before its time";
+        EXPECT_GT(during, 1e-3f) << "the ramp did not start at the move";
+        EXPECT_LT(after, 1e-6f) << "the ramp did not end 20 ms after the move";
+    }
+}
+
+// A move needs a time, from 0 s on, and a value the parameter takes.
+TEST_F(RenderTool, AutomationRefusesMovesWithoutATimeOrValue)
+{
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"chip=80%",
+         "\"chip=80%\" moves a parameter at no time; write it as ID=VALUE@SECONDS, such as chip=80%@2.5."},
+        {"chip=80%@-1",
+         "\"chip=80%@-1\" moves a parameter at no time; write it as ID=VALUE@SECONDS with a number "
+         "of seconds from 0 on, such as chip=80%@2.5."},
+        {"chip=80%@soon",
+         "\"chip=80%@soon\" moves a parameter at no time; write it as ID=VALUE@SECONDS with a "
+         "number of seconds from 0 on, such as chip=80%@2.5."},
+        {"chip=180%@1", "\"180%\" is out of range for chip, which goes from 0 % to 100 %."},
+        {"pitch=1@1",
+         "There is no parameter called \"pitch\"; the parameters are chip, crunch, echo, octave, "
+         "type, mix, input, output, bypass and live."},
+    };
+    const auto in = input("in.wav", tone(1, 4800));
+    for (const auto& [move, sentence] : cases)
+    {
+        const auto result = run({in, "-o", path("out.wav"), "--automate", move});
+        EXPECT_EQ(result.exitCode, 1) << move;
+        EXPECT_EQ(result.err, "trillix-render: " + sentence + "\n");
+        EXPECT_FALSE(folder.getChildFile("out.wav").exists());
     }
 }
 } // namespace

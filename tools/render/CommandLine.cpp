@@ -81,6 +81,16 @@ private:
     std::optional<juce::String> attached;
 };
 
+// "512", or "17,300,64" for a host whose blocks vary.
+std::vector<int> blockSizes(const juce::String& text)
+{
+    std::vector<int> sizes;
+    for (const auto& size : juce::StringArray::fromTokens(text, ",", ""))
+        sizes.push_back(wholeNumberIn(size, 1, 65536,
+                                      "The block size must be a whole number of samples from 1 to 65536"));
+    return sizes;
+}
+
 void checkCombination(const RenderRequest& request)
 {
     if (request.allPresets && (request.preset || request.presetFile != juce::File()))
@@ -117,15 +127,15 @@ RenderRequest parseCommandLine(const juce::StringArray& arguments)
             request.overwrite = true;
         else if (option == "-s" || option == "--set")
             request.changes.add(cursor.value("chip=80%"));
+        else if (option == "--automate")
+            request.automation.add(cursor.value("chip=80%@2.5"));
         else if (option == "--live")
             request.changes.add("live=" + cursor.value("on"));
         else if (option == "--tempo")
             request.tempo = numberIn(cursor.value("120"), 1.0, 999.0, false,
                                      "The tempo must be a number of beats per minute above 1 and up to 999");
         else if (option == "--block")
-            request.blockSize =
-                wholeNumberIn(cursor.value("512"), 1, 65536,
-                              "The block size must be a whole number of samples from 1 to 65536");
+            request.blockSizes = blockSizes(cursor.value("512"));
         else if (option == "--tail")
             request.longestTailSeconds = numberIn(cursor.value("16"), 0.0, 60.0, true,
                                                   "The tail must be a number of seconds from 0 to 60");
@@ -171,9 +181,13 @@ phrase (a sung melody at 48 kHz).
       --overwrite          let --all-presets replace files of the same names in that folder
   -s, --set ID=VALUE       set one parameter in its own text form, after the preset:
                            chip=80%  type="Handheld"  input=-6dB  octave="+1 oct"  bypass=On
+      --automate ID=VALUE@SECONDS
+                           move one parameter at a time into the input, as a host's
+                           automation does (repeat it for more moves): chip=0%@1.5
       --live on|off        LIVE mode: no look-ahead (default off)
       --tempo BPM          the host tempo the echo follows (default 120)
-      --block SAMPLES      the host block size (default 512)
+      --block SAMPLES      the host block size (default 512); several, as in 17,300,64,
+                           are used in turn, as by a host whose blocks vary
       --keep-latency       keep the 60 ms look-ahead in the output instead of removing it
       --tail SECONDS       the longest echo tail to render after the input (default 16)
       --bits 16|24|32      output sample format; 32 is floating point (default 24)

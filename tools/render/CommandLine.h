@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <optional>
+#include <vector>
 
 namespace trillix::render
 {
@@ -25,8 +26,9 @@ struct RenderRequest
     bool allPresets = false;            // one output per factory preset, into a folder
     bool overwrite = false;             // --all-presets may replace files already in its folder
     juce::StringArray changes;          // "id=text" parameter changes, applied in order after the preset
+    juce::StringArray automation;       // "id=text@seconds" parameter moves while the input plays
     double tempo = 120.0;
-    int blockSize = 512;
+    std::vector<int> blockSizes{512}; // the host's block sizes, used in turn
     bool compensateLatency = true;
     double longestTailSeconds = 16.0;
     int bitsPerSample = 24;

@@ -14,10 +14,17 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> OfflineRender::PlayHead::getPo
     return info;
 }
 
-OfflineRender::OfflineRender(TOVAProcessor& hosted, InputAudio& source, const HostSettings& hostSettings)
+int HostSettings::largestBlock() const
+{
+    return *std::max_element(blockSizes.begin(), blockSizes.end());
+}
+
+OfflineRender::OfflineRender(TOVAProcessor& hosted, InputAudio& source, const HostSettings& hostSettings,
+                             Automation moves)
     : processor(hosted)
     , input(source)
     , settings(hostSettings)
+    , automation(std::move(moves))
 {
 }
 
@@ -33,18 +40,36 @@ void OfflineRender::prepare()
     playHead.bpm = settings.tempo;
     processor.setPlayHead(&playHead);
     processor.setNonRealtime(true);
-    processor.setRateAndBufferSizeDetails(input.sampleRate(), settings.blockSize);
-    processor.prepareToPlay(input.sampleRate(), settings.blockSize);
+    const auto largest = settings.largestBlock();
+    processor.setRateAndBufferSizeDetails(input.sampleRate(), largest);
+    processor.prepareToPlay(input.sampleRate(), largest);
 
-    block.setSize(channels, settings.blockSize);
+    block.setSize(channels, largest);
     latency = processor.getLatencySamples();
+    automation.place(input.sampleRate());
 }
 
+int OfflineRender::nextBlockSize()
+{
+    const auto size = settings.blockSizes[blockIndex];
+    blockIndex = (blockIndex + 1) % settings.blockSizes.size();
+    return size;
+}
+
+// One host block, handed to the processor in pieces where automation moves a parameter inside
+// it, as a host with sample-accurate automation splits its cycle.
 void OfflineRender::processBlock(int n)
 {
-    juce::AudioBuffer<float> view(block.getArrayOfWritePointers(), block.getNumChannels(), 0, n);
-    processor.processBlock(view, midi);
-    playHead.position += n;
+    for (int done = 0; done < n;)
+    {
+        automation.applyDue(processor, playHead.position);
+        const auto piece =
+            static_cast<int>(std::min<juce::int64>(n - done, automation.samplesUntilNext(playHead.position)));
+        juce::AudioBuffer<float> view(block.getArrayOfWritePointers(), block.getNumChannels(), done, piece);
+        processor.processBlock(view, midi);
+        playHead.position += piece;
+        done += piece;
+    }
 }
 
 void OfflineRender::run(WavOutput& output, ProgressBar& progress)
@@ -63,16 +88,17 @@ void OfflineRender::renderInput(WavOutput& output, ProgressBar& progress)
     const auto end = input.length() + latency;
     const juce::int64 skip = settings.compensateLatency ? latency : 0;
 
-    for (juce::int64 position = 0; position < end; position += settings.blockSize)
+    for (juce::int64 position = 0; position < end;)
     {
         interruption::stopWhenRequested();
-        const auto n = static_cast<int>(std::min<juce::int64>(settings.blockSize, end - position));
+        const auto n = static_cast<int>(std::min<juce::int64>(nextBlockSize(), end - position));
         input.read(block, position, n);
         processBlock(n);
 
         const auto first = std::clamp<juce::int64>(skip - position, 0, n);
         output.write(block, static_cast<int>(first), n - static_cast<int>(first));
-        progress.show(static_cast<double>(position + n) / static_cast<double>(end));
+        position += n;
+        progress.show(static_cast<double>(position) / static_cast<double>(end));
     }
 }
 
@@ -87,11 +113,10 @@ void OfflineRender::renderTail(WavOutput& output)
     juce::AudioBuffer<float> tail(input.numChannels(), longest);
     const auto window = tailWindowSamples();
     int audibleEnd = 0;
-    for (int position = 0; position < longest && position - audibleEnd < window;
-         position += settings.blockSize)
+    for (int position = 0, n = 0; position < longest && position - audibleEnd < window; position += n)
     {
         interruption::stopWhenRequested();
-        const auto n = std::min(settings.blockSize, longest - position);
+        n = std::min(nextBlockSize(), longest - position);
         block.clear();
         processBlock(n);
         for (int channel = 0; channel < tail.getNumChannels(); ++channel)

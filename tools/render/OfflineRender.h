@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Automation.h"
 #include "InputAudio.h"
 #include "ProgressBar.h"
 #include "WavOutput.h"
@@ -12,16 +13,20 @@ namespace trillix::render
 struct HostSettings
 {
     double tempo = 120.0;
-    int blockSize = 512;
+    // The host's block sizes, used in turn: one size for a steady host, several for one whose
+    // blocks vary.
+    std::vector<int> blockSizes{512};
     bool compensateLatency = true;
     double longestTailSeconds = 16.0;
+
+    int largestBlock() const;
 };
 
 // Hosts a processor offline, as a host would for a bounce: prepares it for the input's rate,
 // channel count and block size, streams the input through it block by block, and writes the
-// result. The reported latency is removed by default (the output lines up with the input),
-// and after the input the processor runs on until its echo has died away, up to the longest
-// tail allowed.
+// result, moving parameters where the automation says. The reported latency is removed by default (the output
+// lines up with the input), and after the input the processor runs on until its echo has died away, up to the
+// longest tail allowed.
 class OfflineRender
 {
 public:
@@ -31,7 +36,8 @@ public:
     // silence.
     static constexpr double quietMarginSeconds = 0.5;
 
-    OfflineRender(TOVAProcessor& processor, InputAudio& input, const HostSettings& settings);
+    OfflineRender(TOVAProcessor& processor, InputAudio& input, const HostSettings& settings,
+                  Automation automation = {});
 
     void run(WavOutput& output, ProgressBar& progress);
 
@@ -45,6 +51,7 @@ private:
     };
 
     void prepare();
+    int nextBlockSize();
     void processBlock(int n);
     void renderInput(WavOutput& output, ProgressBar& progress);
     void renderTail(WavOutput& output);
@@ -53,6 +60,8 @@ private:
     TOVAProcessor& processor;
     InputAudio& input;
     HostSettings settings;
+    Automation automation;
+    size_t blockIndex = 0;
     PlayHead playHead;
     juce::AudioBuffer<float> block;
     juce::MidiBuffer midi;

@@ -95,6 +95,7 @@ int RenderSession::run()
     }
 
     const auto changes = parseChanges(request.changes, probe);
+    const auto automation = Automation::parse(request.automation, probe);
     const auto jobs = plan(presets);
     if (hasPresetFile(request))
         checkPresetFile(request.presetFile);
@@ -114,7 +115,7 @@ int RenderSession::run()
         for (const auto& job : jobs)
             prepareFolder(job.output.getParentDirectory());
         for (const auto& job : jobs)
-            outputs.push_back(render(job, changes));
+            outputs.push_back(render(job, changes, automation));
         interruption::stopWhenRequested();
     }
     catch (...)
@@ -229,7 +230,8 @@ void RenderSession::removeCreatedFolders()
     createdFolders.clear();
 }
 
-std::unique_ptr<WavOutput> RenderSession::render(const Job& job, const std::vector<ParameterChange>& changes)
+std::unique_ptr<WavOutput> RenderSession::render(const Job& job, const std::vector<ParameterChange>& changes,
+                                                 const Automation& automation)
 {
     interruption::stopWhenRequested();
     TOVAProcessor processor;
@@ -240,13 +242,13 @@ std::unique_ptr<WavOutput> RenderSession::render(const Job& job, const std::vect
     for (const auto& change : changes)
         change.applyTo(processor);
 
-    const HostSettings host{request.tempo, request.blockSize, request.compensateLatency,
+    const HostSettings host{request.tempo, request.blockSizes, request.compensateLatency,
                             request.longestTailSeconds};
     auto output = std::make_unique<WavOutput>(job.output, input->sampleRate(), input->numChannels(),
                                               request.bitsPerSample);
     {
         ProgressBar progress(job.output.getFileName(), !request.quiet);
-        OfflineRender(processor, *input, host).run(*output, progress);
+        OfflineRender(processor, *input, host, automation).run(*output, progress);
     }
     output->finish();
     return output;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Automation.h"
 #include "CommandLine.h"
 #include "InputAudio.h"
 #include "ParameterChange.h"
@@ -39,7 +40,8 @@ private:
     void refuseToOverwrite(const std::vector<Job>& jobs) const;
     void prepareFolder(const juce::File& folder);
     void removeCreatedFolders();
-    std::unique_ptr<WavOutput> render(const Job& job, const std::vector<ParameterChange>& changes);
+    std::unique_ptr<WavOutput> render(const Job& job, const std::vector<ParameterChange>& changes,
+                                      const Automation& automation);
     void report(const std::vector<std::unique_ptr<WavOutput>>& outputs) const;
 
     const RenderRequest& request;

@@ -6,7 +6,10 @@ namespace
 {
 // JUCE's parser reads a number's whole part into a 64-bit integer before it looks for a
 // fraction or an exponent, and more than 18 digits overflow it (undefined behaviour); no
-// manifest has a number that long, so such text is refused before the parser sees it.
+// manifest has a number that long, so such text is refused before the parser sees it. After a
+// minus sign it reads on as a number whatever follows (the quote of `- "000..."` counts as a
+// digit, and the zeros in the text after it overflow), so a minus must be followed by a digit,
+// as JSON asks anyway.
 constexpr int mostWholeDigits = 18;
 
 bool withinParserLimits(const juce::String& text)
@@ -16,10 +19,15 @@ bool withinParserLimits(const juce::String& text)
     auto escaped = false;
     int wholeDigits = 0;
     auto pastWholePart = false;
+    auto afterMinus = false;
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
-        if (!inString && c >= '0' && c <= '9')
+        const auto isDigit = c >= '0' && c <= '9';
+        if (afterMinus && !isDigit)
+            return false;
+        afterMinus = !inString && c == '-';
+        if (!inString && isDigit)
         {
             if (!pastWholePart && ++wholeDigits > mostWholeDigits)
                 return false;

@@ -273,3 +273,50 @@ TEST(PitchTracker, AVowelsPitchEndsInTheConsonantAfterIt)
             }
     }
 }
+
+// A spoken word's pitch glides: it falls or rises by up to 4 % every 10 ms, so two windows of
+// the detector (16.7 ms apart) differ by more than a note's start may. A voiced glide (a
+// pulse train, harmonics falling at 6 dB per octave) is followed from its first windows on.
+TEST(PitchTracker, SpokenGlidesAreFollowed)
+{
+    struct Case
+    {
+        double fromHz, toHz, seconds;
+    };
+    for (const auto& c : {Case{260.0, 110.0, 0.2}, Case{110.0, 260.0, 0.2}, Case{260.0, 110.0, 0.35}})
+    {
+        const int onset = 4800;
+        const auto length = static_cast<int>(c.seconds * sampleRate);
+        std::vector<float> signal(static_cast<std::size_t>(onset + length + 4800), 0.0f);
+        std::vector<double> pitch(signal.size(), 0.0);
+        double phase = 0.0;
+        for (int i = 0; i < length; ++i)
+        {
+            const auto hz = c.fromHz * std::pow(c.toHz / c.fromHz, static_cast<double>(i) / length);
+            phase += hz / sampleRate;
+            double v = 0.0;
+            for (int k = 1; k <= 12; ++k)
+                v += std::sin(2.0 * M_PI * k * phase) / k;
+            signal[static_cast<std::size_t>(onset + i)] = static_cast<float>(0.2 * v);
+            pitch[static_cast<std::size_t>(onset + i)] = hz;
+        }
+
+        // Each report after the first 60 ms matches the pitch somewhere in the 60 ms before it:
+        // the tracker's window and median make it that late.
+        int blocks = 0, followed = 0;
+        for (const auto& r : track(signal))
+        {
+            if (r.end <= onset + 2880 || r.end > onset + length)
+                continue;
+            ++blocks;
+            for (int back = 0; back <= 2880; back += 48)
+                if (std::abs(static_cast<double>(r.hz) / pitch[static_cast<std::size_t>(r.end - 1 - back)] -
+                             1.0) < 0.03)
+                {
+                    ++followed;
+                    break;
+                }
+        }
+        EXPECT_GE(static_cast<double>(followed) / blocks, 0.9) << c.fromHz << " to " << c.toHz << " Hz";
+    }
+}

@@ -320,3 +320,48 @@ TEST(PitchTracker, SpokenGlidesAreFollowed)
         EXPECT_GE(static_cast<double>(followed) / blocks, 0.9) << c.fromHz << " to " << c.toHz << " Hz";
     }
 }
+
+// A detection measures the middle of its window (16.7 ms before the window ends) and comes
+// every half window (8.3 ms late on average); with the conditioner's smoothing a gliding
+// pitch is reported some 30 ms after the voice sang it. A median over three windows that
+// held a moving pitch at the middle one added a hop (16.7 ms) to that: about 50 ms.
+TEST(PitchTracker, AGlidingPitchIsReportedAboutAHalfWindowLate)
+{
+    for (const auto octaves : {-1.0, 1.0})
+    {
+        const int onset = 4800, length = 48000;
+        std::vector<float> signal(static_cast<std::size_t>(onset + length + 4800), 0.0f);
+        std::vector<double> pitch(signal.size(), 0.0);
+        double phase = 0.0;
+        for (int i = 0; i < length; ++i)
+        {
+            const auto hz = 160.0 * std::pow(2.0, octaves * static_cast<double>(i) / length);
+            phase += hz / sampleRate;
+            double v = 0.0;
+            for (int k = 1; k <= 12; ++k)
+                v += std::sin(2.0 * M_PI * k * phase) / k;
+            signal[static_cast<std::size_t>(onset + i)] = static_cast<float>(0.2 * v);
+            pitch[static_cast<std::size_t>(onset + i)] = hz;
+        }
+        const auto reports = track(signal);
+
+        // The lag (in whole milliseconds) that best explains the reports of the glide.
+        int bestLagMs = -1;
+        double bestError = 1e9;
+        for (int lagMs = 0; lagMs <= 80; ++lagMs)
+        {
+            double error = 0.0;
+            for (const auto& r : reports)
+                if (r.end > onset + 9600 && r.end <= onset + length && r.hz > 0.0f)
+                    error += std::abs(std::log(static_cast<double>(r.hz) /
+                                               pitch[static_cast<std::size_t>(r.end - 1 - lagMs * 48)]));
+            if (error < bestError)
+            {
+                bestError = error;
+                bestLagMs = lagMs;
+            }
+        }
+        EXPECT_LT(bestLagMs, 42) << octaves << " octaves";
+        EXPECT_GT(bestLagMs, 20) << octaves << " octaves";
+    }
+}

@@ -102,9 +102,6 @@ void ChipEngine::prepare(double newSampleRate, int, const ChipSettings& settings
     echoTone.setResonance(butterworthQ);
     echoTone.prepare(sampleRate);
 
-    noiseEnvelope.setLevel(Ballistics::Level::rms);
-    noiseEnvelope.setAttackTime(376.991119f);
-    noiseEnvelope.setReleaseTime(376.991119f);
     noiseEnvelope.prepare(sampleRate);
 
     dcBlocker.setCutoffFrequency(5.0f);
@@ -439,7 +436,7 @@ void ChipEngine::runNoiseFloor(int n)
     {
         const auto index = static_cast<size_t>(i);
         const auto envelope =
-            noiseEnvelope.processSample(0, (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f);
+            noiseEnvelope.processSample((scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f);
         const auto a = envelope * 0.05f * noiseGain;
         scratch.wetLeft[index] += scratch.noiseLeft[index] * a;
         scratch.wetRight[index] += scratch.noiseRight[index] * a;

@@ -3,6 +3,7 @@
 #include "engine/ChipSettings.h"
 #include "engine/EngineRamps.h"
 #include "engine/LevelFollower.h"
+#include "engine/NoiseFloorEnvelope.h"
 #include "engine/ScratchBuffers.h"
 #include "engine/SubBlockGrid.h"
 #include "engine/UnitChain.h"
@@ -140,7 +141,7 @@ private:
     LevelFollower follower;
     std::array<StateVariableTpt, 2> antiAlias;
     StateVariableTpt echoTone;
-    Ballistics noiseEnvelope;
+    NoiseFloorEnvelope noiseEnvelope;
     float noiseGain = 1.0f;
     FirstOrderTpt dcBlocker;
     Compressor limiter;

@@ -12,9 +12,14 @@ constexpr float weakPeriodicity = 0.8f; // too unclear to move the pitch
 constexpr unsigned framesBeforeOctaveFolding = 3;
 } // namespace
 
+// On a glide (three values moving the same way in small steps) none of them is an outlier,
+// and the median would only hold the pitch one window behind: the newest value is taken.
 float PitchDetector::MedianOfThree::operator()(float v)
 {
-    const auto median = std::max(std::min(v, last), std::min(std::max(v, last), beforeLast));
+    const auto small = [](float from, float to) { return std::abs(to - from) < from * glideStep; };
+    const bool gliding = beforeLast > 0.0f && last > 0.0f && small(beforeLast, last) && small(last, v) &&
+                         (last - beforeLast) * (v - last) > 0.0f;
+    const auto median = gliding ? v : std::max(std::min(v, last), std::min(std::max(v, last), beforeLast));
     beforeLast = last;
     last = v;
     return median;

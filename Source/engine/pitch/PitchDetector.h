@@ -9,10 +9,13 @@ namespace tova
 class PitchDetector
 {
 public:
-    // The median of a value and the two fed before it.
+    // The median of a value and the two fed before it, or the value itself where the three
+    // glide one way in steps smaller than glideStep (relative).
     class MedianOfThree
     {
     public:
+        static constexpr float glideStep = 0.08f;
+
         float operator()(float v);
 
     private:

@@ -18,6 +18,8 @@ struct PitchTracker::State
     float outputHz = 0.0f;
     bool gateWasOpen = false;
     float lastDetectedHz = 0.0f; // of the latest detection, 0 when it found no period
+    // The pitches of the latest two regular windows in a row, the newer first (0: none).
+    float glideHz[2]{};
     bool confirmed = false;
     int misses = 0;            // detections in a row that did not confirm the pitch
     int sinceConfirmation = 0; // samples since a detection last confirmed the pitch
@@ -42,10 +44,15 @@ void PitchTracker::State::onDetection(float priorHz)
     const auto tolerance = confirmed ? agreement : startAgreement;
     const auto near = [detectedHz, tolerance](float reference)
     { return reference > 0.0f && std::abs(detectedHz - reference) < detectedHz * tolerance; };
+    // A spoken pitch glides: it often moves more between two windows than the agreement
+    // allows, but on along the line that the two regular windows before it drew.
+    const auto glide = glideHz[0] > 0.0f && glideHz[1] > 0.0f ? glideHz[0] * glideHz[0] / glideHz[1] : 0.0f;
+    const bool onGlide = glide > 0.0f && std::abs(glide - glideHz[0]) < glideHz[0] * maximumGlideStep;
 
     const bool locked = priorHz == 0.0f && detector->frequency() != 0.0f;
     const bool agrees = detectedHz > 0.0f && (locked ? clarity >= clearLock
-                                                     : near(lastDetectedHz) || (confirmed && near(priorHz)));
+                                                     : near(lastDetectedHz) || (onGlide && near(glide)) ||
+                                                           (confirmed && near(priorHz)));
     // An established pitch (confirmed by two windows in a row) goes on through windows that are
     // less tidy but still plainly periodic near it, and through a single failed window, but
     // only straight on from a confirmation: after a pause the next note confirms itself. A
@@ -71,6 +78,9 @@ void PitchTracker::State::onDetection(float priorHz)
         confirmations = 0;
     }
     lastDetectedHz = detectedHz;
+    const bool regular = detectedHz > 0.0f && found.regularity >= minimumRegularity;
+    glideHz[1] = regular ? glideHz[0] : 0.0f;
+    glideHz[0] = regular ? detectedHz : 0.0f;
 }
 
 PitchTracker::PitchTracker()

@@ -23,6 +23,9 @@ public:
     static constexpr float minimumRegularity = 0.8f;
     static constexpr float startAgreement = 0.03125f;
     static constexpr float agreement = 0.06f;
+    // ... or it lies that close to where the two detections before it glide to, when they
+    // moved no more than this (relative) from one to the other.
+    static constexpr float maximumGlideStep = 0.1f;
     static constexpr float clearLock = 0.95f;
     static constexpr int forgivenMisses = 1;
     // A confirmed pitch also goes on with detections this clear within this distance of it.

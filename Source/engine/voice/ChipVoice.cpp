@@ -56,6 +56,9 @@ void ChipVoice::prepare(double newSampleRate, int newBlockSize)
 
     // Room for the longest look-ahead the engine uses (60 ms) and then some.
     decisions.assign(static_cast<std::size_t>(std::ceil(0.1 * sampleRate / blockSize)) + 1, {});
+    // Half the tracker's window: one period of its lowest pitch.
+    endHold = static_cast<std::size_t>(
+        std::lround(sampleRate / static_cast<double>(PitchTracker::lowestHz) / blockSize));
     carrierOutput.assign(static_cast<std::size_t>(blockSize), 0.0f);
     envelopedCarrier.assign(static_cast<std::size_t>(blockSize), 0.0f);
 
@@ -172,18 +175,26 @@ void ChipVoice::decide(int octaveShift)
 // 60 ms early and locks within a few windows, so the voice lands on the note's start. The
 // newest decision is left out of that: a pitch found in the very last block may belong to a
 // note that starts more than a hop after the moment the source has reached.
+// Where no pitch follows either, the note has ended, or the tracker has let go of a vowel
+// whose fading tail still sounds (its windows stop agreeing as its shape changes): with a
+// look-ahead, the note's last pitch goes on for endHold more decisions, half the tracker's
+// window. With LIVE on the voice plays every note that late anyway, and a hold would hum on
+// into the consonant after the vowel.
 ChipVoice::Decision ChipVoice::aligned() const
 {
     const auto size = decisions.size();
-    if (delay == 0)
-        return decisions[newest];
+    const auto at = [this, size](std::size_t age) -> const Decision&
+    { return decisions[(newest + size - age) % size]; };
     for (auto age = delay + 1; age-- > 1;)
-    {
-        const auto& d = decisions[(newest + size - age) % size];
-        if (d.hz > 0.0f)
-            return d;
-    }
-    return decisions[(newest + size - delay) % size];
+        if (at(age).hz > 0.0f)
+            return at(age);
+    if (at(delay).hz > 0.0f)
+        return at(delay);
+    const auto held = delay > 0 ? std::min(delay + endHold, size - 1) : 0;
+    for (auto age = delay + 1; age <= held; ++age)
+        if (at(age).hz > 0.0f)
+            return at(age);
+    return at(delay);
 }
 
 // Matches the enveloped square to the source's loudness over the current note. Freezes in

@@ -88,6 +88,7 @@ private:
     std::vector<Decision> decisions;
     std::size_t newest = 0;
     std::size_t delay = 0;
+    std::size_t endHold = 0; // decisions a note's last pitch goes on after the tracker ends it
 
     PitchTracker tracker;
     Carrier carrier;

@@ -298,3 +298,25 @@ TEST(ChipEngine, PublishesPeaksUntilTheyAreTaken)
     EXPECT_EQ(again.outputRight, 0.0f);
 }
 } // namespace
+
+// The noise floor sits about 26 dB under the signal and falls with it: its envelope is the
+// signal's RMS with a time constant of 5 ms in power once the signal stops (60 ms while it
+// swells in). 150 to 200 ms after a tone stops, a floor that fell at the swell's pace would
+// still be about 26 + 4.34 x 175 / 60 = 39 dB under the tone, and hum on under the consonant
+// that follows a vowel; what is left there now is the DC blocker's tail (5 Hz, about 60 dB
+// down by then).
+TEST(ChipEngine, NoiseFloorFallsWithTheSignal)
+{
+    ProcessorHarness harness;
+    harness.set("live", 1.0f);
+    harness.set("chip", 0.0f);
+    harness.set("echo", 0.0f);
+    harness.prepare(rate, 480);
+    const int stop = 24000;
+    auto input = sine(200.0, rate, stop, 0.3f);
+    input.resize(static_cast<std::size_t>(stop + 9600), 0.0f);
+    const auto output = render(harness, input);
+    const auto tone = trillix::test::rms(output.data() + stop - 4800, 4800);
+    const auto after = trillix::test::rms(output.data() + stop + 7200, 2400);
+    EXPECT_LT(20.0 * std::log10(after / tone), -50.0);
+}

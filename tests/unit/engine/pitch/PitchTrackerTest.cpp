@@ -273,3 +273,101 @@ TEST(PitchTracker, AVowelsPitchEndsInTheConsonantAfterIt)
             }
     }
 }
+
+namespace
+{
+// A voiced glide from fromHz to toHz (exponential, over `length` samples) after `onset`
+// samples of silence and before 4800 more: a pulse train, harmonics falling at 6 dB per
+// octave, and the pitch sung at each sample (0 in the silences).
+struct Glide
+{
+    std::vector<float> signal;
+    std::vector<double> pitch;
+};
+
+Glide glide(double fromHz, double toHz, int onset, int length)
+{
+    Glide g{std::vector<float>(static_cast<std::size_t>(onset + length + 4800), 0.0f), {}};
+    g.pitch.assign(g.signal.size(), 0.0);
+    double phase = 0.0;
+    for (int i = 0; i < length; ++i)
+    {
+        const auto hz = fromHz * std::pow(toHz / fromHz, static_cast<double>(i) / length);
+        phase += hz / sampleRate;
+        double v = 0.0;
+        for (int k = 1; k <= 12; ++k)
+            v += std::sin(2.0 * M_PI * k * phase) / k;
+        g.signal[static_cast<std::size_t>(onset + i)] = static_cast<float>(0.2 * v);
+        g.pitch[static_cast<std::size_t>(onset + i)] = hz;
+    }
+    return g;
+}
+} // namespace
+
+// A spoken word's pitch glides: it falls or rises by up to 4 % every 10 ms, so two windows of
+// the detector (16.7 ms apart) differ by more than a note's start may. A voiced glide is
+// followed from its first windows on.
+TEST(PitchTracker, SpokenGlidesAreFollowed)
+{
+    struct Case
+    {
+        double fromHz, toHz, seconds;
+    };
+    for (const auto& c : {Case{260.0, 110.0, 0.2}, Case{110.0, 260.0, 0.2}, Case{260.0, 110.0, 0.35}})
+    {
+        const int onset = 4800;
+        const auto length = static_cast<int>(c.seconds * sampleRate);
+        const auto g = glide(c.fromHz, c.toHz, onset, length);
+
+        // Each report after the first 60 ms matches the pitch somewhere in the 60 ms before it:
+        // the tracker's window makes it that late at most.
+        int blocks = 0, followed = 0;
+        for (const auto& r : track(g.signal))
+        {
+            if (r.end <= onset + 2880 || r.end > onset + length)
+                continue;
+            ++blocks;
+            for (int back = 0; back <= 2880; back += 48)
+                if (std::abs(static_cast<double>(r.hz) / g.pitch[static_cast<std::size_t>(r.end - 1 - back)] -
+                             1.0) < 0.03)
+                {
+                    ++followed;
+                    break;
+                }
+        }
+        EXPECT_GE(static_cast<double>(followed) / blocks, 0.9) << c.fromHz << " to " << c.toHz << " Hz";
+    }
+}
+
+// A detection measures the middle of its window (16.7 ms before the window ends) and comes
+// every half window (8.3 ms late on average); with the conditioner's smoothing a gliding
+// pitch is reported some 30 ms after the voice sang it. A median over three windows that
+// held a moving pitch at the middle one added a hop (16.7 ms) to that: about 50 ms.
+TEST(PitchTracker, AGlidingPitchIsReportedAboutAHalfWindowLate)
+{
+    for (const auto toHz : {80.0, 320.0})
+    {
+        const int onset = 4800, length = 48000;
+        const auto g = glide(160.0, toHz, onset, length);
+        const auto reports = track(g.signal);
+
+        // The lag (in whole milliseconds) that best explains the reports of the glide.
+        int bestLagMs = -1;
+        double bestError = 1e9;
+        for (int lagMs = 0; lagMs <= 80; ++lagMs)
+        {
+            double error = 0.0;
+            for (const auto& r : reports)
+                if (r.end > onset + 9600 && r.end <= onset + length && r.hz > 0.0f)
+                    error += std::abs(std::log(static_cast<double>(r.hz) /
+                                               g.pitch[static_cast<std::size_t>(r.end - 1 - lagMs * 48)]));
+            if (error < bestError)
+            {
+                bestError = error;
+                bestLagMs = lagMs;
+            }
+        }
+        EXPECT_LT(bestLagMs, 42) << "160 to " << toHz << " Hz";
+        EXPECT_GT(bestLagMs, 20) << "160 to " << toHz << " Hz";
+    }
+}

@@ -189,3 +189,31 @@ TEST(ChipVoice, NewNoteStartsWithThePreviousMatch)
     EXPECT_NEAR(20.0f * std::log10(firstNoteMatch / settled), 10.0f, 0.3f);
 }
 } // namespace
+
+// With LIVE off the voice holds a note's last pitch for half the tracker's window (one
+// period of 60 Hz, 800 samples) after the tracker lets it go, so a vowel's fading tail keeps
+// its square. On a note that stops dead the square then ends after the note, by no more
+// than that hold and a block, and never before it; with LIVE on nothing is held.
+TEST(ChipVoice, WithLookAheadTheSquareHoldsToTheNotesEnd)
+{
+    constexpr int lookAhead = 2880;
+    for (const auto hz : {110.0, 220.0, 440.0})
+    {
+        const int start = 9600, length = 24000;
+        const auto pitchInput = trillix::test::toneBurst(hz, sampleRate, start, length, 24000, 0.3f);
+        std::vector<float> source(pitchInput.size(), 0.0f);
+        std::copy(pitchInput.begin(), pitchInput.end() - lookAhead, source.begin() + lookAhead);
+
+        ChipVoice voice;
+        voice.prepare(sampleRate, block);
+        voice.setLookAhead(lookAhead);
+        const auto result = run(voice, source, pitchInput, source);
+        int lastPitched = -1;
+        for (std::size_t b = 0; b < result.pitch.size(); ++b)
+            if (result.pitch[b] > 0.0f)
+                lastPitched = static_cast<int>(b + 1) * block;
+        const auto overhang = lastPitched - (start + length + lookAhead);
+        EXPECT_GE(overhang, 0) << hz << " Hz";
+        EXPECT_LE(overhang, 800 + block) << hz << " Hz";
+    }
+}

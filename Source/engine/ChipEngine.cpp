@@ -317,27 +317,38 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
     ended(Stage::frame);
 }
 
+// The delay line steps sample by sample; the blends and gains then run over the whole sub-block.
 void ChipEngine::alignAndGain(const float* left, const float* right, int n)
 {
+    auto& delayedLeft = scratch.dryLeft;
+    auto& delayedRight = scratch.dryRight;
+    auto& lead = scratch.leadMid;
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        const auto l = left[i];
-        const auto r = right[i];
-        const auto b = ramps.liveBlend.getNextValue();
+        dryLine.push(0, left[i]);
+        dryLine.push(1, right[i]);
+        lead[index] = (dryLine.peek(0, leadDelaySamples) + dryLine.peek(1, leadDelaySamples)) * 0.5f;
+        delayedLeft[index] = dryLine.pop(0, latencySamples);
+        delayedRight[index] = dryLine.pop(1, latencySamples);
+    }
+
+    auto& blend = scratch.controlA;
+    auto& gain = scratch.controlB;
+    EngineRamps::take(ramps.liveBlend, blend.data(), n);
+    EngineRamps::take(ramps.inputGain, gain.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
+    {
+        const auto l = left[index];
+        const auto r = right[index];
+        const auto b = blend[index];
+        const auto g = gain[index];
 
         const auto m = (l + r) * 0.5f;
-        dryLine.push(0, l);
-        dryLine.push(1, r);
-        const auto lead = (dryLine.peek(0, leadDelaySamples) + dryLine.peek(1, leadDelaySamples)) * 0.5f;
-        const auto delayedLeft = dryLine.pop(0, latencySamples);
-        const auto delayedRight = dryLine.pop(1, latencySamples);
+        const auto leadMidValue = lead[index] * (1.0f - b) + m * b;
+        scratch.dryLeft[index] = delayedLeft[index] * (1.0f - b) + l * b;
+        scratch.dryRight[index] = delayedRight[index] * (1.0f - b) + r * b;
 
-        const auto leadMidValue = lead * (1.0f - b) + m * b;
-        scratch.dryLeft[index] = delayedLeft * (1.0f - b) + l * b;
-        scratch.dryRight[index] = delayedRight * (1.0f - b) + r * b;
-
-        const auto g = ramps.inputGain.getNextValue();
         scratch.gainedDryLeft[index] = scratch.dryLeft[index] * g;
         scratch.gainedDryRight[index] = scratch.dryRight[index] * g;
         scratch.mid[index] = m * g;
@@ -353,11 +364,10 @@ void ChipEngine::followLevel(int n)
 
 void ChipEngine::normalise(int n)
 {
-    for (int i = 0; i < n; ++i)
+    EngineRamps::take(ramps.followGain, scratch.followGainPerSample.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        const auto j = ramps.followGain.getNextValue();
-        scratch.followGainPerSample[index] = j;
+        const auto j = scratch.followGainPerSample[index];
         scratch.wetLeft[index] = scratch.gainedDryLeft[index] * j;
         scratch.wetRight[index] = scratch.gainedDryRight[index] * j;
         scratch.mid[index] *= j;
@@ -402,10 +412,11 @@ void ChipEngine::runEcho(int n)
         scratch.echoRead[static_cast<size_t>(i)] = finiteOrZero(echoTone.processSample(delayed));
     }
 
-    for (int i = 0; i < n; ++i)
+    auto& feedback = scratch.controlA;
+    EngineRamps::take(ramps.echoFeedback, feedback.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        const auto f = ramps.echoFeedback.getNextValue();
+        const auto f = feedback[index];
         const auto input = active ? (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f : 0.0f;
         echoLine.push(0, std::clamp(finiteOrZero(f * scratch.echoRead[index] + input), -4.0f, 4.0f));
     }
@@ -414,10 +425,11 @@ void ChipEngine::runEcho(int n)
     std::copy_n(scratch.echoRead.begin(), n, scratch.tempA.begin());
     std::copy_n(scratch.echoRead.begin(), n, scratch.tempB.begin());
     units.echoCrunch.process(scratch.tempA.data(), scratch.tempB.data(), n);
-    for (int i = 0; i < n; ++i)
+    auto& level = scratch.controlA;
+    EngineRamps::take(ramps.echoLevel, level.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        const auto r = (scratch.tempA[index] + scratch.tempB[index]) * 0.5f * ramps.echoLevel.getNextValue();
+        const auto r = (scratch.tempA[index] + scratch.tempB[index]) * 0.5f * level[index];
         scratch.wetLeft[index] += r;
         scratch.wetRight[index] += r;
     }
@@ -430,12 +442,12 @@ void ChipEngine::runNoiseFloor(int n)
     units.noiseFloor.process(scratch.noiseLeft.data(), scratch.noiseRight.data(), n);
 
     // About 26 dB under the signal's RMS envelope, and silent with it.
-    for (int i = 0; i < n; ++i)
+    auto& envelope = scratch.controlA;
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
+        envelope[index] = noiseEnvelope.processSample(0, (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        const auto envelope =
-            noiseEnvelope.processSample(0, (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f);
-        const auto a = envelope * 0.05f * noiseGain;
+        const auto a = envelope[index] * 0.05f * noiseGain;
         scratch.wetLeft[index] += scratch.noiseLeft[index] * a;
         scratch.wetRight[index] += scratch.noiseRight[index] * a;
     }
@@ -452,10 +464,11 @@ void ChipEngine::runSpeaker(int n)
     std::copy_n(scratch.wetLeft.begin(), n, scratch.tempA.begin());
     std::copy_n(scratch.wetRight.begin(), n, scratch.tempB.begin());
     units.speaker.process(scratch.tempA.data(), scratch.tempB.data(), n);
-    for (int i = 0; i < n; ++i)
+    auto& blend = scratch.controlA;
+    EngineRamps::take(ramps.speakerBlend, blend.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        const auto a = ramps.speakerBlend.getNextValue();
+        const auto a = blend[index];
         scratch.wetLeft[index] += (scratch.tempA[index] - scratch.wetLeft[index]) * a;
         scratch.wetRight[index] += (scratch.tempB[index] - scratch.wetRight[index]) * a;
     }
@@ -463,10 +476,11 @@ void ChipEngine::runSpeaker(int n)
 
 void ChipEngine::finish(int n)
 {
-    for (int i = 0; i < n; ++i)
+    auto& trim = scratch.controlA;
+    EngineRamps::take(ramps.levelTrim, trim.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        const auto t = ramps.levelTrim.getNextValue();
+        const auto t = trim[index];
         scratch.wetLeft[index] = dcBlocker.highpass(0, scratch.wetLeft[index]) * t;
         scratch.wetRight[index] = dcBlocker.highpass(1, scratch.wetRight[index]) * t;
     }
@@ -491,17 +505,23 @@ void ChipEngine::finish(int n)
 
 void ChipEngine::mixAndWrite(float* const* channels, int numChannels, int n)
 {
+    auto& mix = scratch.controlA;
+    auto& outputGain = scratch.controlB;
+    auto& engaged = scratch.controlC;
+    EngineRamps::take(ramps.mix, mix.data(), n);
+    EngineRamps::take(ramps.outputGain, outputGain.data(), n);
+    EngineRamps::take(ramps.engaged, engaged.data(), n);
     float largestLeft = 0.0f;
     float largestRight = 0.0f;
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        const auto m = std::clamp(ramps.mix.getNextValue(), 0.0f, 1.0f);
-        const auto o = ramps.outputGain.getNextValue();
+        const auto m = std::clamp(mix[index], 0.0f, 1.0f);
+        const auto o = outputGain[index];
         // A linear ramp adds its step once per sample, and over a long ramp (thousands of
         // steps at high sample rates) the float sum can land a hair outside 0..1 before the
         // ramp snaps to its target; a weight outside 0..1 pushes a full-scale input past it.
-        const auto e = std::clamp(ramps.engaged.getNextValue(), 0.0f, 1.0f);
+        const auto e = std::clamp(engaged[index], 0.0f, 1.0f);
 
         const auto yLeft = std::clamp(
             o * (m * scratch.wetLeft[index] + (1.0f - m) * scratch.gainedDryLeft[index]), -1.0f, 1.0f);

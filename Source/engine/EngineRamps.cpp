@@ -1,7 +1,20 @@
 #include "engine/EngineRamps.h"
 
+#include <algorithm>
+
 namespace tova
 {
+void EngineRamps::take(Ramp& ramp, float* values, int n)
+{
+    if (!ramp.isSmoothing())
+    {
+        std::fill_n(values, n, ramp.getTargetValue());
+        return;
+    }
+    for (int i = 0; i < n; ++i)
+        values[i] = ramp.getNextValue();
+}
+
 void EngineRamps::startAt(const Targets& t, double sampleRate)
 {
     for (auto* ramp : {&inputGain, &outputGain, &levelTrim, &engaged, &liveBlend})

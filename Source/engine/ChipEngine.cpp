@@ -297,12 +297,8 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
     ended(Stage::chipVoice);
 
     units.crunch.process(scratch.wetLeft.data(), scratch.wetRight.data(), n);
-    for (int i = 0; i < n; ++i)
-    {
-        const auto index = static_cast<size_t>(i);
-        scratch.wetLeft[index] = antiAlias[0].processSample(scratch.wetLeft[index]);
-        scratch.wetRight[index] = antiAlias[1].processSample(scratch.wetRight[index]);
-    }
+    antiAlias[0].process(scratch.wetLeft.data(), scratch.wetLeft.data(), n);
+    antiAlias[1].process(scratch.wetRight.data(), scratch.wetRight.data(), n);
     ended(Stage::crusher);
 
     runEcho(n);
@@ -406,11 +402,12 @@ void ChipEngine::runEcho(int n)
 
     // Every read comes before any write: with a delay of at least one sub-block, reads only
     // ever see samples written in earlier sub-blocks.
-    for (int i = 0; i < n; ++i)
-    {
-        const auto delayed = echoLine.popInterpolated(0, static_cast<float>(ramps.echoDelay.getNextValue()));
-        scratch.echoRead[static_cast<size_t>(i)] = finiteOrZero(echoTone.processSample(delayed));
-    }
+    auto& echoRead = scratch.echoRead;
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
+        echoRead[index] = echoLine.popInterpolated(0, static_cast<float>(ramps.echoDelay.getNextValue()));
+    echoTone.process(echoRead.data(), echoRead.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
+        echoRead[index] = finiteOrZero(echoRead[index]);
 
     auto& feedback = scratch.controlA;
     EngineRamps::take(ramps.echoFeedback, feedback.data(), n);
@@ -444,7 +441,8 @@ void ChipEngine::runNoiseFloor(int n)
     // About 26 dB under the signal's RMS envelope, and silent with it.
     auto& envelope = scratch.controlA;
     for (size_t index = 0; index < static_cast<size_t>(n); ++index)
-        envelope[index] = noiseEnvelope.processSample(0, (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f);
+        envelope[index] = (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f;
+    noiseEnvelope.process(0, envelope.data(), envelope.data(), n);
     for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
         const auto a = envelope[index] * 0.05f * noiseGain;
@@ -478,19 +476,16 @@ void ChipEngine::finish(int n)
 {
     auto& trim = scratch.controlA;
     EngineRamps::take(ramps.levelTrim, trim.data(), n);
+    dcBlocker.highpass(0, scratch.wetLeft.data(), n);
+    dcBlocker.highpass(1, scratch.wetRight.data(), n);
     for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto t = trim[index];
-        scratch.wetLeft[index] = dcBlocker.highpass(0, scratch.wetLeft[index]) * t;
-        scratch.wetRight[index] = dcBlocker.highpass(1, scratch.wetRight[index]) * t;
+        scratch.wetLeft[index] *= trim[index];
+        scratch.wetRight[index] *= trim[index];
     }
 
-    for (int i = 0; i < n; ++i)
-        scratch.wetLeft[static_cast<size_t>(i)] =
-            limiter.processSample(0, scratch.wetLeft[static_cast<size_t>(i)]);
-    for (int i = 0; i < n; ++i)
-        scratch.wetRight[static_cast<size_t>(i)] =
-            limiter.processSample(1, scratch.wetRight[static_cast<size_t>(i)]);
+    limiter.process(0, scratch.wetLeft.data(), n);
+    limiter.process(1, scratch.wetRight.data(), n);
 
     for (int i = 0; i < n; ++i)
     {

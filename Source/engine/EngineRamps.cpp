@@ -11,8 +11,11 @@ void EngineRamps::take(Ramp& ramp, float* values, int n)
         std::fill_n(values, n, ramp.getTargetValue());
         return;
     }
+    // On a copy, whose count and value stay in registers while the buffer is written.
+    auto steps = ramp;
     for (int i = 0; i < n; ++i)
-        values[i] = ramp.getNextValue();
+        values[i] = steps.getNextValue();
+    ramp = steps;
 }
 
 void EngineRamps::startAt(const Targets& t, double sampleRate)

@@ -43,6 +43,15 @@ public:
         return gain * x;
     }
 
+    // Compresses n samples of one channel in place, on a copy whose state stays in registers.
+    void process(int channel, float* samples, int n) noexcept
+    {
+        auto compressor = *this;
+        for (int i = 0; i < n; ++i)
+            samples[i] = compressor.processSample(channel, samples[i]);
+        *this = compressor;
+    }
+
 private:
     void update()
     {

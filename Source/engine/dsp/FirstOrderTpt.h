@@ -45,6 +45,15 @@ public:
         return x - y;
     }
 
+    // High-passes n samples of one channel in place, on a copy whose state stays in registers.
+    void highpass(int channel, float* samples, int n) noexcept
+    {
+        auto filter = *this;
+        for (int i = 0; i < n; ++i)
+            samples[i] = filter.highpass(channel, samples[i]);
+        *this = filter;
+    }
+
 private:
     void update()
     {

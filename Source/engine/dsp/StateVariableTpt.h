@@ -61,6 +61,16 @@ public:
         return response == Response::highpass ? yHP : yLP;
     }
 
+    // Filters n samples (in and out may be the same buffer). The loop runs on a copy, so the
+    // state stays in registers instead of being read back after every store to the buffer.
+    void process(const float* in, float* out, int n) noexcept
+    {
+        auto filter = *this;
+        for (int i = 0; i < n; ++i)
+            out[i] = filter.processSample(in[i]);
+        *this = filter;
+    }
+
 private:
     void update()
     {

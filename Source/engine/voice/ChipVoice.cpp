@@ -122,11 +122,9 @@ void ChipVoice::render(const float* source, float* out, int n, const float* pitc
     tracker.feed(pitchInput, n);
     carrier.render(carrierOutput.data(), n);
 
-    for (int i = 0; i < n; ++i)
-    {
-        const auto index = static_cast<std::size_t>(i);
-        envelopedCarrier[index] = carrierOutput[index] * envelope.processSample(0, envelopeInput[i]);
-    }
+    envelope.process(0, envelopeInput, envelopedCarrier.data(), n);
+    for (std::size_t index = 0; index < static_cast<std::size_t>(n); ++index)
+        envelopedCarrier[index] = carrierOutput[index] * envelopedCarrier[index];
 
     if (sourceMeter && carrierMeter)
     {
@@ -134,12 +132,17 @@ void ChipVoice::render(const float* source, float* out, int n, const float* pitc
         ebur128_add_frames_float(carrierMeter.get(), envelopedCarrier.data(), static_cast<std::size_t>(n));
     }
 
+    // The ramps step on copies, which stay in registers while the output is written.
+    sibilance.process(source, out, n);
+    auto match = loudnessMatch;
+    auto gate = clarityGate;
     for (int i = 0; i < n; ++i)
     {
-        const auto index = static_cast<std::size_t>(i);
-        const auto air = sibilanceLevel * sibilance.processSample(source[i]);
-        out[i] = air + envelopedCarrier[index] * loudnessMatch.getNextValue() * clarityGate.getNextValue();
+        const auto air = sibilanceLevel * out[i];
+        out[i] = air + envelopedCarrier[static_cast<std::size_t>(i)] * match.getNextValue() * gate.getNextValue();
     }
+    loudnessMatch = match;
+    clarityGate = gate;
 }
 
 void ChipVoice::decide(int octaveShift)

@@ -297,8 +297,7 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
     ended(Stage::chipVoice);
 
     units.crunch.process(scratch.wetLeft.data(), scratch.wetRight.data(), n);
-    antiAlias[0].process(scratch.wetLeft.data(), scratch.wetLeft.data(), n);
-    antiAlias[1].process(scratch.wetRight.data(), scratch.wetRight.data(), n);
+    StateVariableTpt::process(antiAlias[0], antiAlias[1], scratch.wetLeft.data(), scratch.wetRight.data(), n);
     ended(Stage::crusher);
 
     runEcho(n);
@@ -476,16 +475,14 @@ void ChipEngine::finish(int n)
 {
     auto& trim = scratch.controlA;
     EngineRamps::take(ramps.levelTrim, trim.data(), n);
-    dcBlocker.highpass(0, scratch.wetLeft.data(), n);
-    dcBlocker.highpass(1, scratch.wetRight.data(), n);
+    dcBlocker.highpass(scratch.wetLeft.data(), scratch.wetRight.data(), n);
     for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
         scratch.wetLeft[index] *= trim[index];
         scratch.wetRight[index] *= trim[index];
     }
 
-    limiter.process(0, scratch.wetLeft.data(), n);
-    limiter.process(1, scratch.wetRight.data(), n);
+    limiter.process(scratch.wetLeft.data(), scratch.wetRight.data(), n);
 
     for (int i = 0; i < n; ++i)
     {

@@ -43,12 +43,16 @@ public:
         return gain * x;
     }
 
-    // Compresses n samples of one channel in place, on a copy whose state stays in registers.
-    void process(int channel, float* samples, int n) noexcept
+    // Compresses n samples of both channels in place, in one loop on a copy whose state stays
+    // in registers: the two channels' chains run side by side.
+    void process(float* left, float* right, int n) noexcept
     {
         auto compressor = *this;
         for (int i = 0; i < n; ++i)
-            samples[i] = compressor.processSample(channel, samples[i]);
+        {
+            left[i] = compressor.processSample(0, left[i]);
+            right[i] = compressor.processSample(1, right[i]);
+        }
         *this = compressor;
     }
 

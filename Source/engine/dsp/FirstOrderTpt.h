@@ -45,12 +45,16 @@ public:
         return x - y;
     }
 
-    // High-passes n samples of one channel in place, on a copy whose state stays in registers.
-    void highpass(int channel, float* samples, int n) noexcept
+    // High-passes n samples of both channels in place, in one loop on a copy whose state stays
+    // in registers: the two channels' chains run side by side.
+    void highpass(float* left, float* right, int n) noexcept
     {
         auto filter = *this;
         for (int i = 0; i < n; ++i)
-            samples[i] = filter.highpass(channel, samples[i]);
+        {
+            left[i] = filter.highpass(0, left[i]);
+            right[i] = filter.highpass(1, right[i]);
+        }
         *this = filter;
     }
 

@@ -71,6 +71,23 @@ public:
         *this = filter;
     }
 
+    // Two filters over the two channels of a stereo pair, in place, in one loop: each
+    // sample's steps wait on the previous sample's, and two independent chains side by side
+    // keep the processor busy while each waits.
+    static void process(StateVariableTpt& leftFilter, StateVariableTpt& rightFilter, float* left, float* right,
+                        int n) noexcept
+    {
+        auto l = leftFilter;
+        auto r = rightFilter;
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = l.processSample(left[i]);
+            right[i] = r.processSample(right[i]);
+        }
+        leftFilter = l;
+        rightFilter = r;
+    }
+
 private:
     void update()
     {

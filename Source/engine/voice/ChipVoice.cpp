@@ -205,13 +205,16 @@ void ChipVoice::matchLoudness()
     blocksUntilMatch = matchInterval - 1;
     const auto window = static_cast<unsigned long>(std::min(windowMs, longestWindowMs));
 
+    // A source too quiet to match leaves the carrier's answer unused: the carrier meter is then
+    // not asked (asking reads the meter and changes nothing in it).
     auto sourceLoudness = -std::numeric_limits<double>::infinity();
-    auto carrierLoudness = -std::numeric_limits<double>::infinity();
     ebur128_loudness_window(sourceMeter.get(), window, &sourceLoudness);
+    if (!std::isfinite(sourceLoudness) || !(sourceLoudness + loudnessOffset > -80.0))
+        return;
+    auto carrierLoudness = -std::numeric_limits<double>::infinity();
     ebur128_loudness_window(carrierMeter.get(), window, &carrierLoudness);
 
-    if (std::isfinite(sourceLoudness) && std::isfinite(carrierLoudness) &&
-        sourceLoudness + loudnessOffset > -80.0 && carrierLoudness + loudnessOffset > -120.0)
+    if (std::isfinite(carrierLoudness) && carrierLoudness + loudnessOffset > -120.0)
     {
         const auto target = std::pow(10.0, (sourceLoudness - carrierLoudness) / 20.0);
         loudnessMatch.setTargetValue(static_cast<float>(

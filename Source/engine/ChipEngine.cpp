@@ -401,12 +401,16 @@ void ChipEngine::runEcho(int n)
 
     // Every read comes before any write: with a delay of at least one sub-block, reads only
     // ever see samples written in earlier sub-blocks.
-    auto& echoRead = scratch.echoRead;
+    // The tone filter and the delay ramp step on copies that stay in registers.
+    auto tone = echoTone;
+    auto delay = ramps.echoDelay;
     for (size_t index = 0; index < static_cast<size_t>(n); ++index)
-        echoRead[index] = echoLine.popInterpolated(0, static_cast<float>(ramps.echoDelay.getNextValue()));
-    echoTone.process(echoRead.data(), echoRead.data(), n);
-    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
-        echoRead[index] = finiteOrZero(echoRead[index]);
+    {
+        const auto delayed = echoLine.popInterpolated(0, static_cast<float>(delay.getNextValue()));
+        scratch.echoRead[index] = finiteOrZero(tone.processSample(delayed));
+    }
+    echoTone = tone;
+    ramps.echoDelay = delay;
 
     auto& feedback = scratch.controlA;
     EngineRamps::take(ramps.echoFeedback, feedback.data(), n);
@@ -438,16 +442,16 @@ void ChipEngine::runNoiseFloor(int n)
     units.noiseFloor.process(scratch.noiseLeft.data(), scratch.noiseRight.data(), n);
 
     // About 26 dB under the signal's RMS envelope, and silent with it.
-    auto& envelope = scratch.controlA;
-    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
-        envelope[index] = (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f;
-    noiseEnvelope.process(0, envelope.data(), envelope.data(), n);
+    // The envelope steps on a copy that stays in registers while the signal is written.
+    auto envelope = noiseEnvelope;
     for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto a = envelope[index] * 0.05f * noiseGain;
+        const auto level = envelope.processSample(0, (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f);
+        const auto a = level * 0.05f * noiseGain;
         scratch.wetLeft[index] += scratch.noiseLeft[index] * a;
         scratch.wetRight[index] += scratch.noiseRight[index] * a;
     }
+    noiseEnvelope = envelope;
 }
 
 void ChipEngine::runSpeaker(int n)

@@ -12,8 +12,8 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     # the product's own dependencies
     libebur128-dev libsodium-dev
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    # tests and benchmarks, and perf for seeing where the engine's time goes (README, Performance)
+    libgtest-dev libgmock-dev libbenchmark-dev linux-perf
     # the update checker's tests: an HTTPS server on loopback with a certificate made per test
     python3 openssl
     # looking at and listening to the result

@@ -446,7 +446,8 @@ void ChipEngine::runNoiseFloor(int n)
     auto envelope = noiseEnvelope;
     for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto level = envelope.processSample(0, (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f);
+        const auto level =
+            envelope.processSample(0, (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f);
         const auto a = level * 0.05f * noiseGain;
         scratch.wetLeft[index] += scratch.noiseLeft[index] * a;
         scratch.wetRight[index] += scratch.noiseRight[index] * a;

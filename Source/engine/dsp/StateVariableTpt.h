@@ -74,8 +74,8 @@ public:
     // Two filters over the two channels of a stereo pair, in place, in one loop: each
     // sample's steps wait on the previous sample's, and two independent chains side by side
     // keep the processor busy while each waits.
-    static void process(StateVariableTpt& leftFilter, StateVariableTpt& rightFilter, float* left, float* right,
-                        int n) noexcept
+    static void process(StateVariableTpt& leftFilter, StateVariableTpt& rightFilter, float* left,
+                        float* right, int n) noexcept
     {
         auto l = leftFilter;
         auto r = rightFilter;

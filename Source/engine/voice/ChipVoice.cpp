@@ -139,7 +139,8 @@ void ChipVoice::render(const float* source, float* out, int n, const float* pitc
     for (int i = 0; i < n; ++i)
     {
         const auto air = sibilanceLevel * out[i];
-        out[i] = air + envelopedCarrier[static_cast<std::size_t>(i)] * match.getNextValue() * gate.getNextValue();
+        out[i] =
+            air + envelopedCarrier[static_cast<std::size_t>(i)] * match.getNextValue() * gate.getNextValue();
     }
     loudnessMatch = match;
     clarityGate = gate;

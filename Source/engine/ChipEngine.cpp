@@ -3,6 +3,7 @@
 #include "engine/Voicing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tova
@@ -48,12 +49,20 @@ int leadingSilence(const juce::AudioBuffer<float>& buffer, int numChannels)
     return silent;
 }
 
+// The largest magnitude, kept in eight lanes so that no comparison waits for the one before; the
+// largest of a set of values is the same in any order.
 float largestMagnitude(const float* samples, int n)
 {
-    float largest = 0.0f;
-    for (int i = 0; i < n; ++i)
-        largest = std::max(largest, std::abs(samples[i]));
-    return largest;
+    constexpr int lanes = 8;
+    std::array<float, lanes> largest{};
+    int i = 0;
+    for (; i + lanes <= n; i += lanes)
+        for (int lane = 0; lane < lanes; ++lane)
+            largest[static_cast<size_t>(lane)] =
+                std::max(largest[static_cast<size_t>(lane)], std::abs(samples[i + lane]));
+    for (; i < n; ++i)
+        largest[0] = std::max(largest[0], std::abs(samples[i]));
+    return *std::max_element(largest.begin(), largest.end());
 }
 
 } // namespace
@@ -382,17 +391,18 @@ void ChipEngine::EqualPowerWeights::moveTo(float k)
 
 void ChipEngine::blendChipVoice(int n)
 {
-    float largest = 0.0f;
-    for (int i = 0; i < n; ++i)
+    auto& chip = scratch.controlA;
+    auto& blendedVoice = scratch.controlB;
+    EngineRamps::take(ramps.chip, chip.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        chipWeights.moveTo(std::clamp(ramps.chip.getNextValue(), 0.0f, 1.0f));
+        chipWeights.moveTo(std::clamp(chip[index], 0.0f, 1.0f));
         const auto v = chipWeights.voice * scratch.voiceOutput[index] * chipVoiceLevel;
         scratch.wetLeft[index] = scratch.wetLeft[index] * chipWeights.source + v;
         scratch.wetRight[index] = scratch.wetRight[index] * chipWeights.source + v;
-        largest = std::max(largest, std::abs(v));
+        blendedVoice[index] = v;
     }
-    raise(chipVoicePeak, largest);
+    raise(chipVoicePeak, largestMagnitude(blendedVoice.data(), n));
 }
 
 void ChipEngine::runEcho(int n)
@@ -508,11 +518,10 @@ void ChipEngine::mixAndWrite(float* const* channels, int numChannels, int n)
     EngineRamps::take(ramps.mix, mix.data(), n);
     EngineRamps::take(ramps.outputGain, outputGain.data(), n);
     EngineRamps::take(ramps.engaged, engaged.data(), n);
-    float largestLeft = 0.0f;
-    float largestRight = 0.0f;
-    for (int i = 0; i < n; ++i)
+    auto& outLeft = scratch.tempA;
+    auto& outRight = scratch.tempB;
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
         const auto m = std::clamp(mix[index], 0.0f, 1.0f);
         const auto o = outputGain[index];
         // A linear ramp adds its step once per sample, and over a long ramp (thousands of
@@ -525,22 +534,19 @@ void ChipEngine::mixAndWrite(float* const* channels, int numChannels, int n)
         const auto yRight = std::clamp(
             o * (m * scratch.wetRight[index] + (1.0f - m) * scratch.gainedDryRight[index]), -1.0f, 1.0f);
         // The bypassed signal is the aligned dry one, so switching bypass never shifts time.
-        const auto outLeft = finiteOrZero(scratch.dryLeft[index] * (1.0f - e) + e * yLeft);
-        const auto outRight = finiteOrZero(scratch.dryRight[index] * (1.0f - e) + e * yRight);
-        largestLeft = std::max(largestLeft, std::abs(outLeft));
-        largestRight = std::max(largestRight, std::abs(outRight));
-
-        if (numChannels > 1)
-        {
-            channels[0][i] = outLeft;
-            channels[1][i] = outRight;
-        }
-        else
-        {
-            channels[0][i] = (outLeft + outRight) * 0.5f;
-        }
+        outLeft[index] = finiteOrZero(scratch.dryLeft[index] * (1.0f - e) + e * yLeft);
+        outRight[index] = finiteOrZero(scratch.dryRight[index] * (1.0f - e) + e * yRight);
     }
-    raise(outputPeakLeft, largestLeft);
-    raise(outputPeakRight, largestRight);
+    raise(outputPeakLeft, largestMagnitude(outLeft.data(), n));
+    raise(outputPeakRight, largestMagnitude(outRight.data(), n));
+
+    if (numChannels > 1)
+    {
+        std::copy_n(outLeft.begin(), n, channels[0]);
+        std::copy_n(outRight.begin(), n, channels[1]);
+        return;
+    }
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
+        channels[0][index] = (outLeft[index] + outRight[index]) * 0.5f;
 }
 } // namespace tova

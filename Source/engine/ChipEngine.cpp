@@ -452,17 +452,14 @@ void ChipEngine::runNoiseFloor(int n)
     units.noiseFloor.process(scratch.noiseLeft.data(), scratch.noiseRight.data(), n);
 
     // About 26 dB under the signal's RMS envelope, and silent with it.
-    // The envelope steps on a copy that stays in registers while the signal is written.
-    auto envelope = noiseEnvelope;
     for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto level =
-            envelope.processSample(0, (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f);
-        const auto a = level * 0.05f * noiseGain;
+        const auto envelope =
+            noiseEnvelope.processSample(0, (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f);
+        const auto a = envelope * 0.05f * noiseGain;
         scratch.wetLeft[index] += scratch.noiseLeft[index] * a;
         scratch.wetRight[index] += scratch.noiseRight[index] * a;
     }
-    noiseEnvelope = envelope;
 }
 
 void ChipEngine::runSpeaker(int n)

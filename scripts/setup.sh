@@ -12,8 +12,8 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev
     # the product's own dependencies
     libebur128-dev libsodium-dev
-    # tests and benchmarks
-    libgtest-dev libgmock-dev libbenchmark-dev
+    # tests and benchmarks, and perf for seeing where the engine's time goes (README, Performance)
+    libgtest-dev libgmock-dev libbenchmark-dev linux-perf
     # the peer benchmark's rivals, hosted and timed as Debian ships them (scripts/peer-benchmark.sh)
     calf-plugins mda-lv2
     # a real recording the sound's fingerprints render (tests/fingerprints)

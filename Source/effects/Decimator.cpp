@@ -13,9 +13,10 @@ namespace
 {
 constexpr double minimumRate = 0.0005;
 
-double quantise(double x, double factor)
+// The grid's rounding offset is half a step of the finer grid, 0.5 / factor, not 0.5.
+double quantise(double x, const Decimator::Frame& frame)
 {
-    return std::floor(x * factor + 0.5 / factor) / factor;
+    return std::floor(x * frame.factor + frame.offset) / frame.factor;
 }
 } // namespace
 
@@ -37,6 +38,14 @@ double Decimator::gridFor(double depthBits)
     return lastGrid;
 }
 
+Decimator::Frame Decimator::frameAt(double t)
+{
+    const auto wetBlend = wetGlide.at(t);
+    const auto factor = gridFor(depthGlide.at(t));
+    return {std::max(rateGlide.at(t), minimumRate), factor, 0.5 / factor, std::clamp(wetBlend, 0.0, 1.0),
+            std::clamp(2.0 - wetBlend, 0.0, 1.0)};
+}
+
 template <typename Sample>
 void Decimator::run(Sample** inputs, Sample** outputs, int frames)
 {
@@ -48,22 +57,32 @@ void Decimator::run(Sample** inputs, Sample** outputs, int frames)
     if (frames < 1)
         return;
 
-    const auto n = static_cast<double>(frames);
+    // Settings that stood still over the last two blocks give every frame the same values, so
+    // they are worked out once; gliding ones are worked out frame by frame.
+    if (rateGlide.isSteady() && depthGlide.isSteady() && wetGlide.isSteady())
+    {
+        const auto frame = frameAt(0.0);
+        crush(inputs, outputs, frames, [&frame](int) { return frame; });
+    }
+    else
+    {
+        const auto n = static_cast<double>(frames);
+        crush(inputs, outputs, frames, [this, n](int i) { return frameAt((n - 1.0 - i) / n); });
+    }
+}
+
+template <typename Sample, typename FrameAt>
+void Decimator::crush(Sample** inputs, Sample** outputs, int frames, FrameAt frameAt)
+{
     for (int i = 0; i < frames; ++i)
     {
-        const auto t = (n - 1.0 - i) / n;
         const auto dryL = detail::replaceNearZero(static_cast<double>(inputs[0][i]), ditherL);
         const auto dryR = detail::replaceNearZero(static_cast<double>(inputs[1][i]), ditherR);
+        const auto frame = frameAt(i);
 
-        const auto step = std::max(rateGlide.at(t), minimumRate);
-        const auto factor = gridFor(depthGlide.at(t));
-        const auto wetBlend = wetGlide.at(t);
-        const auto wet = std::clamp(wetBlend, 0.0, 1.0);
-        const auto dry = std::clamp(2.0 - wetBlend, 0.0, 1.0);
-
-        const auto quantisedL = quantise(dryL, factor);
-        const auto quantisedR = quantise(dryR, factor);
-        phase += step;
+        const auto quantisedL = quantise(dryL, frame);
+        const auto quantisedR = quantise(dryR, frame);
+        phase += frame.step;
         if (phase > 1.0)
         {
             phase -= 1.0;
@@ -71,10 +90,15 @@ void Decimator::run(Sample** inputs, Sample** outputs, int frames)
             heldR.push(quantisedR);
         }
 
-        outputs[0][i] = detail::finishSample<Sample>(dry * dryL + wet * heldL.smoothed(phase), ditherL);
-        outputs[1][i] = detail::finishSample<Sample>(dry * dryR + wet * heldR.smoothed(phase), ditherR);
+        outputs[0][i] =
+            detail::finishSample<Sample>(frame.dry * dryL + frame.wet * heldL.smoothed(phase), ditherL);
+        outputs[1][i] =
+            detail::finishSample<Sample>(frame.dry * dryR + frame.wet * heldR.smoothed(phase), ditherR);
     }
 }
+// Built here for both sample widths: the units' hosting template calls them from other files.
+template void Decimator::run<float>(float**, float**, int);
+template void Decimator::run<double>(double**, double**, int);
 } // namespace fennick::units::fx_Decimator
 
 namespace fennick::units::detail

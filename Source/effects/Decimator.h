@@ -22,6 +22,13 @@ public:
     static constexpr UnitDescription description{
         "Decimator", 3, {"Rate", "Depth", "Dry/Wet"}, {1.0f, 1.0f, 1.0f}};
 
+    // What one frame works with: the hold step, the grid and its rounding offset, and the
+    // wet and dry weights.
+    struct Frame
+    {
+        double step, factor, offset, wet, dry;
+    };
+
 private:
     // The value of the previous block and of this one; each frame interpolates between them.
     struct Glide
@@ -37,7 +44,8 @@ private:
         // A steady value is returned as it is: the blend of two equal values can land an ulp
         // away, by an amount that depends on t and so on the length of the block, and a rate
         // an ulp off moves where the held samples fall once the phase has added it up.
-        double at(double t) const { return from == to ? to : from * t + to * (1.0 - t); }
+        double at(double t) const { return isSteady() ? to : from * t + to * (1.0 - t); }
+        bool isSteady() const { return from == to; }
     };
 
     // The three most recent held samples of one channel, newest first.
@@ -60,6 +68,9 @@ private:
 
     template <typename Sample>
     void run(Sample** inputs, Sample** outputs, int frames);
+    template <typename Sample, typename FrameAt>
+    void crush(Sample** inputs, Sample** outputs, int frames, FrameAt frameAt);
+    Frame frameAt(double t);
     double gridFor(double depthBits);
 
     Glide rateGlide, depthGlide, wetGlide;

@@ -3,6 +3,7 @@
 #include "engine/Voicing.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace tova
@@ -48,12 +49,20 @@ int leadingSilence(const juce::AudioBuffer<float>& buffer, int numChannels)
     return silent;
 }
 
+// The largest magnitude, kept in eight lanes so that no comparison waits for the one before; the
+// largest of a set of values is the same in any order.
 float largestMagnitude(const float* samples, int n)
 {
-    float largest = 0.0f;
-    for (int i = 0; i < n; ++i)
-        largest = std::max(largest, std::abs(samples[i]));
-    return largest;
+    constexpr int lanes = 8;
+    std::array<float, lanes> largest{};
+    int i = 0;
+    for (; i + lanes <= n; i += lanes)
+        for (int lane = 0; lane < lanes; ++lane)
+            largest[static_cast<size_t>(lane)] =
+                std::max(largest[static_cast<size_t>(lane)], std::abs(samples[i + lane]));
+    for (; i < n; ++i)
+        largest[0] = std::max(largest[0], std::abs(samples[i]));
+    return *std::max_element(largest.begin(), largest.end());
 }
 
 } // namespace
@@ -299,12 +308,7 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
     ended(Stage::chipVoice);
 
     units.crunch.process(scratch.wetLeft.data(), scratch.wetRight.data(), n);
-    for (int i = 0; i < n; ++i)
-    {
-        const auto index = static_cast<size_t>(i);
-        scratch.wetLeft[index] = antiAlias[0].processSample(scratch.wetLeft[index]);
-        scratch.wetRight[index] = antiAlias[1].processSample(scratch.wetRight[index]);
-    }
+    StateVariableTpt::process(antiAlias[0], antiAlias[1], scratch.wetLeft.data(), scratch.wetRight.data(), n);
     ended(Stage::crusher);
 
     runEcho(n);
@@ -319,27 +323,38 @@ void ChipEngine::runBlock(float* const* channels, int numChannels, int n, const 
     ended(Stage::frame);
 }
 
+// The delay line steps sample by sample; the blends and gains then run over the whole sub-block.
 void ChipEngine::alignAndGain(const float* left, const float* right, int n)
 {
+    auto& delayedLeft = scratch.dryLeft;
+    auto& delayedRight = scratch.dryRight;
+    auto& lead = scratch.leadMid;
     for (int i = 0; i < n; ++i)
     {
         const auto index = static_cast<size_t>(i);
-        const auto l = left[i];
-        const auto r = right[i];
-        const auto b = ramps.liveBlend.getNextValue();
+        dryLine.push(0, left[i]);
+        dryLine.push(1, right[i]);
+        lead[index] = (dryLine.peek(0, leadDelaySamples) + dryLine.peek(1, leadDelaySamples)) * 0.5f;
+        delayedLeft[index] = dryLine.pop(0, latencySamples);
+        delayedRight[index] = dryLine.pop(1, latencySamples);
+    }
+
+    auto& blend = scratch.controlA;
+    auto& gain = scratch.controlB;
+    EngineRamps::take(ramps.liveBlend, blend.data(), n);
+    EngineRamps::take(ramps.inputGain, gain.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
+    {
+        const auto l = left[index];
+        const auto r = right[index];
+        const auto b = blend[index];
+        const auto g = gain[index];
 
         const auto m = (l + r) * 0.5f;
-        dryLine.push(0, l);
-        dryLine.push(1, r);
-        const auto lead = (dryLine.peek(0, leadDelaySamples) + dryLine.peek(1, leadDelaySamples)) * 0.5f;
-        const auto delayedLeft = dryLine.pop(0, latencySamples);
-        const auto delayedRight = dryLine.pop(1, latencySamples);
+        const auto leadMidValue = lead[index] * (1.0f - b) + m * b;
+        scratch.dryLeft[index] = delayedLeft[index] * (1.0f - b) + l * b;
+        scratch.dryRight[index] = delayedRight[index] * (1.0f - b) + r * b;
 
-        const auto leadMidValue = lead * (1.0f - b) + m * b;
-        scratch.dryLeft[index] = delayedLeft * (1.0f - b) + l * b;
-        scratch.dryRight[index] = delayedRight * (1.0f - b) + r * b;
-
-        const auto g = ramps.inputGain.getNextValue();
         scratch.gainedDryLeft[index] = scratch.dryLeft[index] * g;
         scratch.gainedDryRight[index] = scratch.dryRight[index] * g;
         scratch.mid[index] = m * g;
@@ -355,11 +370,10 @@ void ChipEngine::followLevel(int n)
 
 void ChipEngine::normalise(int n)
 {
-    for (int i = 0; i < n; ++i)
+    EngineRamps::take(ramps.followGain, scratch.followGainPerSample.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        const auto j = ramps.followGain.getNextValue();
-        scratch.followGainPerSample[index] = j;
+        const auto j = scratch.followGainPerSample[index];
         scratch.wetLeft[index] = scratch.gainedDryLeft[index] * j;
         scratch.wetRight[index] = scratch.gainedDryRight[index] * j;
         scratch.mid[index] *= j;
@@ -379,17 +393,18 @@ void ChipEngine::EqualPowerWeights::moveTo(float k)
 
 void ChipEngine::blendChipVoice(int n)
 {
-    float largest = 0.0f;
-    for (int i = 0; i < n; ++i)
+    auto& chip = scratch.controlA;
+    auto& blendedVoice = scratch.controlB;
+    EngineRamps::take(ramps.chip, chip.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        chipWeights.moveTo(std::clamp(ramps.chip.getNextValue(), 0.0f, 1.0f));
+        chipWeights.moveTo(std::clamp(chip[index], 0.0f, 1.0f));
         const auto v = chipWeights.voice * scratch.voiceOutput[index] * chipVoiceLevel;
         scratch.wetLeft[index] = scratch.wetLeft[index] * chipWeights.source + v;
         scratch.wetRight[index] = scratch.wetRight[index] * chipWeights.source + v;
-        largest = std::max(largest, std::abs(v));
+        blendedVoice[index] = v;
     }
-    raise(chipVoicePeak, largest);
+    raise(chipVoicePeak, largestMagnitude(blendedVoice.data(), n));
 }
 
 void ChipEngine::runEcho(int n)
@@ -398,16 +413,22 @@ void ChipEngine::runEcho(int n)
 
     // Every read comes before any write: with a delay of at least one sub-block, reads only
     // ever see samples written in earlier sub-blocks.
-    for (int i = 0; i < n; ++i)
+    // The tone filter and the delay ramp step on copies that stay in registers.
+    auto tone = echoTone;
+    auto delay = ramps.echoDelay;
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto delayed = echoLine.popInterpolated(0, static_cast<float>(ramps.echoDelay.getNextValue()));
-        scratch.echoRead[static_cast<size_t>(i)] = finiteOrZero(echoTone.processSample(delayed));
+        const auto delayed = echoLine.popInterpolated(0, static_cast<float>(delay.getNextValue()));
+        scratch.echoRead[index] = finiteOrZero(tone.processSample(delayed));
     }
+    echoTone = tone;
+    ramps.echoDelay = delay;
 
-    for (int i = 0; i < n; ++i)
+    auto& feedback = scratch.controlA;
+    EngineRamps::take(ramps.echoFeedback, feedback.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        const auto f = ramps.echoFeedback.getNextValue();
+        const auto f = feedback[index];
         const auto input = active ? (scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f : 0.0f;
         echoLine.push(0, std::clamp(finiteOrZero(f * scratch.echoRead[index] + input), -4.0f, 4.0f));
     }
@@ -416,10 +437,11 @@ void ChipEngine::runEcho(int n)
     std::copy_n(scratch.echoRead.begin(), n, scratch.tempA.begin());
     std::copy_n(scratch.echoRead.begin(), n, scratch.tempB.begin());
     units.echoCrunch.process(scratch.tempA.data(), scratch.tempB.data(), n);
-    for (int i = 0; i < n; ++i)
+    auto& level = scratch.controlA;
+    EngineRamps::take(ramps.echoLevel, level.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        const auto r = (scratch.tempA[index] + scratch.tempB[index]) * 0.5f * ramps.echoLevel.getNextValue();
+        const auto r = (scratch.tempA[index] + scratch.tempB[index]) * 0.5f * level[index];
         scratch.wetLeft[index] += r;
         scratch.wetRight[index] += r;
     }
@@ -432,9 +454,8 @@ void ChipEngine::runNoiseFloor(int n)
     units.noiseFloor.process(scratch.noiseLeft.data(), scratch.noiseRight.data(), n);
 
     // About 26 dB under the signal's RMS envelope, and silent with it.
-    for (int i = 0; i < n; ++i)
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
         const auto envelope =
             noiseEnvelope.processSample((scratch.wetLeft[index] + scratch.wetRight[index]) * 0.5f);
         const auto a = envelope * 0.05f * noiseGain;
@@ -454,10 +475,11 @@ void ChipEngine::runSpeaker(int n)
     std::copy_n(scratch.wetLeft.begin(), n, scratch.tempA.begin());
     std::copy_n(scratch.wetRight.begin(), n, scratch.tempB.begin());
     units.speaker.process(scratch.tempA.data(), scratch.tempB.data(), n);
-    for (int i = 0; i < n; ++i)
+    auto& blend = scratch.controlA;
+    EngineRamps::take(ramps.speakerBlend, blend.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        const auto a = ramps.speakerBlend.getNextValue();
+        const auto a = blend[index];
         scratch.wetLeft[index] += (scratch.tempA[index] - scratch.wetLeft[index]) * a;
         scratch.wetRight[index] += (scratch.tempB[index] - scratch.wetRight[index]) * a;
     }
@@ -465,20 +487,16 @@ void ChipEngine::runSpeaker(int n)
 
 void ChipEngine::finish(int n)
 {
-    for (int i = 0; i < n; ++i)
+    auto& trim = scratch.controlA;
+    EngineRamps::take(ramps.levelTrim, trim.data(), n);
+    dcBlocker.highpass(scratch.wetLeft.data(), scratch.wetRight.data(), n);
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        const auto t = ramps.levelTrim.getNextValue();
-        scratch.wetLeft[index] = dcBlocker.highpass(0, scratch.wetLeft[index]) * t;
-        scratch.wetRight[index] = dcBlocker.highpass(1, scratch.wetRight[index]) * t;
+        scratch.wetLeft[index] *= trim[index];
+        scratch.wetRight[index] *= trim[index];
     }
 
-    for (int i = 0; i < n; ++i)
-        scratch.wetLeft[static_cast<size_t>(i)] =
-            limiter.processSample(0, scratch.wetLeft[static_cast<size_t>(i)]);
-    for (int i = 0; i < n; ++i)
-        scratch.wetRight[static_cast<size_t>(i)] =
-            limiter.processSample(1, scratch.wetRight[static_cast<size_t>(i)]);
+    limiter.process(scratch.wetLeft.data(), scratch.wetRight.data(), n);
 
     for (int i = 0; i < n; ++i)
     {
@@ -493,39 +511,41 @@ void ChipEngine::finish(int n)
 
 void ChipEngine::mixAndWrite(float* const* channels, int numChannels, int n)
 {
-    float largestLeft = 0.0f;
-    float largestRight = 0.0f;
-    for (int i = 0; i < n; ++i)
+    auto& mix = scratch.controlA;
+    auto& outputGain = scratch.controlB;
+    auto& engaged = scratch.controlC;
+    EngineRamps::take(ramps.mix, mix.data(), n);
+    EngineRamps::take(ramps.outputGain, outputGain.data(), n);
+    EngineRamps::take(ramps.engaged, engaged.data(), n);
+    auto& outLeft = scratch.tempA;
+    auto& outRight = scratch.tempB;
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
     {
-        const auto index = static_cast<size_t>(i);
-        const auto m = std::clamp(ramps.mix.getNextValue(), 0.0f, 1.0f);
-        const auto o = ramps.outputGain.getNextValue();
+        const auto m = std::clamp(mix[index], 0.0f, 1.0f);
+        const auto o = outputGain[index];
         // A linear ramp adds its step once per sample, and over a long ramp (thousands of
         // steps at high sample rates) the float sum can land a hair outside 0..1 before the
         // ramp snaps to its target; a weight outside 0..1 pushes a full-scale input past it.
-        const auto e = std::clamp(ramps.engaged.getNextValue(), 0.0f, 1.0f);
+        const auto e = std::clamp(engaged[index], 0.0f, 1.0f);
 
         const auto yLeft = std::clamp(
             o * (m * scratch.wetLeft[index] + (1.0f - m) * scratch.gainedDryLeft[index]), -1.0f, 1.0f);
         const auto yRight = std::clamp(
             o * (m * scratch.wetRight[index] + (1.0f - m) * scratch.gainedDryRight[index]), -1.0f, 1.0f);
         // The bypassed signal is the aligned dry one, so switching bypass never shifts time.
-        const auto outLeft = finiteOrZero(scratch.dryLeft[index] * (1.0f - e) + e * yLeft);
-        const auto outRight = finiteOrZero(scratch.dryRight[index] * (1.0f - e) + e * yRight);
-        largestLeft = std::max(largestLeft, std::abs(outLeft));
-        largestRight = std::max(largestRight, std::abs(outRight));
-
-        if (numChannels > 1)
-        {
-            channels[0][i] = outLeft;
-            channels[1][i] = outRight;
-        }
-        else
-        {
-            channels[0][i] = (outLeft + outRight) * 0.5f;
-        }
+        outLeft[index] = finiteOrZero(scratch.dryLeft[index] * (1.0f - e) + e * yLeft);
+        outRight[index] = finiteOrZero(scratch.dryRight[index] * (1.0f - e) + e * yRight);
     }
-    raise(outputPeakLeft, largestLeft);
-    raise(outputPeakRight, largestRight);
+    raise(outputPeakLeft, largestMagnitude(outLeft.data(), n));
+    raise(outputPeakRight, largestMagnitude(outRight.data(), n));
+
+    if (numChannels > 1)
+    {
+        std::copy_n(outLeft.begin(), n, channels[0]);
+        std::copy_n(outRight.begin(), n, channels[1]);
+        return;
+    }
+    for (size_t index = 0; index < static_cast<size_t>(n); ++index)
+        channels[0][index] = (outLeft[index] + outRight[index]) * 0.5f;
 }
 } // namespace tova

@@ -1,7 +1,23 @@
 #include "engine/EngineRamps.h"
 
+#include <algorithm>
+
 namespace tova
 {
+void EngineRamps::take(Ramp& ramp, float* values, int n)
+{
+    if (!ramp.isSmoothing())
+    {
+        std::fill_n(values, n, ramp.getTargetValue());
+        return;
+    }
+    // On a copy, whose count and value stay in registers while the buffer is written.
+    auto steps = ramp;
+    for (int i = 0; i < n; ++i)
+        values[i] = steps.getNextValue();
+    ramp = steps;
+}
+
 void EngineRamps::startAt(const Targets& t, double sampleRate)
 {
     for (auto* ramp : {&inputGain, &outputGain, &levelTrim, &engaged, &liveBlend})

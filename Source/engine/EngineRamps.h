@@ -24,6 +24,10 @@ struct EngineRamps
     void startAt(const Targets& targets, double sampleRate);
     void headFor(const Targets& targets);
 
+    // Writes a ramp's next n values, as n steps of getNextValue() would give them, so a
+    // sub-block's arithmetic can run as one loop over whole buffers.
+    static void take(Ramp& ramp, float* values, int n);
+
     Ramp inputGain, outputGain, levelTrim, engaged, liveBlend;
     Ramp chip, mix, echoLevel, echoFeedback, speakerBlend, followGain;
     juce::SmoothedValue<double, juce::ValueSmoothingTypes::Linear> echoDelay;

@@ -22,5 +22,7 @@ struct ScratchBuffers
     Buffer voiceSource{}, voiceOutput{};
     // The echo's return, the noise floor's noise, and two spare channels for a unit's stereo pass.
     Buffer echoRead{}, noiseLeft{}, noiseRight{}, tempA{}, tempB{};
+    // The values of up to three control ramps, sample by sample, for the stage that uses them.
+    Buffer controlA{}, controlB{}, controlC{};
 };
 } // namespace tova

@@ -61,6 +61,16 @@ public:
         return level == Level::rms ? std::sqrt(y) : y;
     }
 
+    // The level of n samples of one channel (in and out may be the same buffer). The loop runs
+    // on a copy, so the state stays in a register instead of being read back after every store.
+    void process(int channel, const float* in, float* out, int n) noexcept
+    {
+        auto follower = *this;
+        for (int i = 0; i < n; ++i)
+            out[i] = follower.processSample(channel, in[i]);
+        *this = follower;
+    }
+
 private:
     // Times under a microsecond follow instantly.
     float constantFor(float ms) const

@@ -43,6 +43,19 @@ public:
         return gain * x;
     }
 
+    // Compresses n samples of both channels in place, in one loop on a copy whose state stays
+    // in registers: the two channels' chains run side by side.
+    void process(float* left, float* right, int n) noexcept
+    {
+        auto compressor = *this;
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = compressor.processSample(0, left[i]);
+            right[i] = compressor.processSample(1, right[i]);
+        }
+        *this = compressor;
+    }
+
 private:
     void update()
     {

@@ -45,6 +45,19 @@ public:
         return x - y;
     }
 
+    // High-passes n samples of both channels in place, in one loop on a copy whose state stays
+    // in registers: the two channels' chains run side by side.
+    void highpass(float* left, float* right, int n) noexcept
+    {
+        auto filter = *this;
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = filter.highpass(0, left[i]);
+            right[i] = filter.highpass(1, right[i]);
+        }
+        *this = filter;
+    }
+
 private:
     void update()
     {

@@ -61,6 +61,33 @@ public:
         return response == Response::highpass ? yHP : yLP;
     }
 
+    // Filters n samples (in and out may be the same buffer). The loop runs on a copy, so the
+    // state stays in registers instead of being read back after every store to the buffer.
+    void process(const float* in, float* out, int n) noexcept
+    {
+        auto filter = *this;
+        for (int i = 0; i < n; ++i)
+            out[i] = filter.processSample(in[i]);
+        *this = filter;
+    }
+
+    // Two filters over the two channels of a stereo pair, in place, in one loop: each
+    // sample's steps wait on the previous sample's, and two independent chains side by side
+    // keep the processor busy while each waits.
+    static void process(StateVariableTpt& leftFilter, StateVariableTpt& rightFilter, float* left,
+                        float* right, int n) noexcept
+    {
+        auto l = leftFilter;
+        auto r = rightFilter;
+        for (int i = 0; i < n; ++i)
+        {
+            left[i] = l.processSample(left[i]);
+            right[i] = r.processSample(right[i]);
+        }
+        leftFilter = l;
+        rightFilter = r;
+    }
+
 private:
     void update()
     {

@@ -124,12 +124,16 @@ float SignalConditioner::onsetGate()
     return open ? 1.0f : 0.0f;
 }
 
-float SignalConditioner::compressorGain() const
+float SignalConditioner::compressorGain()
 {
+    if (env == gainEnvelope)
+        return gainForEnvelope;
+    gainEnvelope = env;
     const auto level = fastLog2(env) * 0.30103f * 20.0f;
     const auto gainDb = thresholdDb >= static_cast<double>(level)
                             ? 0.0f
                             : oneMinusSlope * static_cast<float>(thresholdDb - static_cast<double>(level));
-    return dbToGain(gainDb) * makeupGain;
+    gainForEnvelope = dbToGain(gainDb) * makeupGain;
+    return gainForEnvelope;
 }
 } // namespace tova

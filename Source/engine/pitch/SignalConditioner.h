@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace tova
@@ -44,7 +45,7 @@ private:
     float smooth(float x);
     float followPeak(float x);
     float onsetGate();
-    float compressorGain() const;
+    float compressorGain();
 
     HighPass highPass;
     float clipLevel;
@@ -75,5 +76,8 @@ private:
     double thresholdDb;
     float oneMinusSlope;
     float makeupGain;
+    // The envelope holds its peak for many samples at a time, and the gain depends on it alone.
+    float gainEnvelope = std::numeric_limits<float>::quiet_NaN();
+    float gainForEnvelope = 1.0f;
 };
 } // namespace tova

@@ -125,11 +125,9 @@ void ChipVoice::render(const float* source, float* out, int n, const float* pitc
     tracker.feed(pitchInput, n);
     carrier.render(carrierOutput.data(), n);
 
-    for (int i = 0; i < n; ++i)
-    {
-        const auto index = static_cast<std::size_t>(i);
-        envelopedCarrier[index] = carrierOutput[index] * envelope.processSample(0, envelopeInput[i]);
-    }
+    envelope.process(0, envelopeInput, envelopedCarrier.data(), n);
+    for (std::size_t index = 0; index < static_cast<std::size_t>(n); ++index)
+        envelopedCarrier[index] = carrierOutput[index] * envelopedCarrier[index];
 
     if (sourceMeter && carrierMeter)
     {
@@ -137,12 +135,18 @@ void ChipVoice::render(const float* source, float* out, int n, const float* pitc
         ebur128_add_frames_float(carrierMeter.get(), envelopedCarrier.data(), static_cast<std::size_t>(n));
     }
 
+    // The ramps step on copies, which stay in registers while the output is written.
+    sibilance.process(source, out, n);
+    auto match = loudnessMatch;
+    auto gate = clarityGate;
     for (int i = 0; i < n; ++i)
     {
-        const auto index = static_cast<std::size_t>(i);
-        const auto air = sibilanceLevel * sibilance.processSample(source[i]);
-        out[i] = air + envelopedCarrier[index] * loudnessMatch.getNextValue() * clarityGate.getNextValue();
+        const auto air = sibilanceLevel * out[i];
+        out[i] =
+            air + envelopedCarrier[static_cast<std::size_t>(i)] * match.getNextValue() * gate.getNextValue();
     }
+    loudnessMatch = match;
+    clarityGate = gate;
 }
 
 void ChipVoice::decide(int octaveShift)
@@ -213,13 +217,16 @@ void ChipVoice::matchLoudness()
     blocksUntilMatch = matchInterval - 1;
     const auto window = static_cast<unsigned long>(std::min(windowMs, longestWindowMs));
 
+    // A source too quiet to match leaves the carrier's answer unused: the carrier meter is then
+    // not asked (asking reads the meter and changes nothing in it).
     auto sourceLoudness = -std::numeric_limits<double>::infinity();
-    auto carrierLoudness = -std::numeric_limits<double>::infinity();
     ebur128_loudness_window(sourceMeter.get(), window, &sourceLoudness);
+    if (!std::isfinite(sourceLoudness) || !(sourceLoudness + loudnessOffset > -80.0))
+        return;
+    auto carrierLoudness = -std::numeric_limits<double>::infinity();
     ebur128_loudness_window(carrierMeter.get(), window, &carrierLoudness);
 
-    if (std::isfinite(sourceLoudness) && std::isfinite(carrierLoudness) &&
-        sourceLoudness + loudnessOffset > -80.0 && carrierLoudness + loudnessOffset > -120.0)
+    if (std::isfinite(carrierLoudness) && carrierLoudness + loudnessOffset > -120.0)
     {
         const auto target = std::pow(10.0, (sourceLoudness - carrierLoudness) / 20.0);
         loudnessMatch.setTargetValue(static_cast<float>(

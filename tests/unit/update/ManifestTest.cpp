@@ -168,6 +168,8 @@ TEST(UpdateList, RefusesEveryBrokenContentWithItsMessage)
     } cases[] = {
         {"payload not JSON", "{not json", "unknown update list schema"},
         {"payload an array", "[1]", "unknown update list schema"},
+        {"an exponent past 32 bits", payloadWith([](PayloadFacts& f) { f.size = "4e10000000000"; }),
+         "unknown update list schema"},
         {"a minus before text", payloadWith([](PayloadFacts& f) { f.sha256 = "- \"" + juce::String::repeatedString("0", 64) + "\""; }),
          "unknown update list schema"},
         {"schema 2", payloadWith([](PayloadFacts& f) { f.schema = "2"; }), "unknown update list schema"},

@@ -34,8 +34,6 @@ bool isNameChar(char c)
 bool isWellFormedUtf8(const unsigned char* bytes, size_t numBytes)
 {
     const auto* const end = bytes + numBytes;
-    const auto continuation = [](unsigned char byte, unsigned char low = 0x80, unsigned char high = 0xbf)
-    { return byte >= low && byte <= high; };
 
     while (bytes < end)
     {
@@ -64,9 +62,14 @@ bool isWellFormedUtf8(const unsigned char* bytes, size_t numBytes)
 
         if (end - bytes <= trailing)
             return false; // cut short
+        // Only the first continuation byte has narrower bounds; the others are all 80..BF.
         for (int i = 1; i <= trailing; ++i)
-            if (!(i == 1 ? continuation(bytes[i], low, high) : continuation(bytes[i])))
+        {
+            if (bytes[i] < low || bytes[i] > high)
                 return false;
+            low = 0x80;
+            high = 0xbf;
+        }
         bytes += trailing + 1;
     }
     return true;

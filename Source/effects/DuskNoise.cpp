@@ -45,86 +45,134 @@ DuskNoise::Shape DuskNoise::shapeBlock()
     return {target, taps, static_cast<int>(whole) + 1, passes - whole, std::sqrt(target) / target};
 }
 
-void DuskNoise::moveWindow(int target)
+// Walks one channel's window through a piece. Each frame the window grows or shrinks by one
+// slot towards its target, then the previous frame's random value swaps into a random slot and
+// the window's zero-mean sum is the raw noise. Both channels walk the same window lengths, so
+// the caller keeps the returned length for both.
+int DuskNoise::draw(Channel& channel, const Words& words, int frames, int window, const Shape& shape,
+                    Piece& raw)
 {
-    if (target < window)
+    auto sum = channel.sum;
+    auto last = channel.last;
+    auto* table = channel.table.data();
+    for (int i = 0; i < frames; ++i)
     {
-        // Shrinking: scale the sums' deviation so the level does not jump, and free the slot.
-        const auto keep = 1.0 - 1.0 / window;
-        for (auto* channel : {&left, &right})
+        if (shape.target < window)
         {
-            channel->sum = (channel->sum - 0.5) * keep + 0.5;
-            channel->table[static_cast<std::size_t>(window)] = 0.5;
+            // Shrinking: scale the sum's deviation so the level does not jump, and free the slot.
+            sum = (sum - 0.5) * (1.0 - 1.0 / window) + 0.5;
+            table[window] = 0.5;
+            --window;
         }
-        --window;
+        else if (window < shape.target)
+        {
+            ++window;
+        }
+
+        const auto u = static_cast<double>(words[static_cast<std::size_t>(i)]) / 4294967295.0;
+        auto& slot = table[static_cast<std::size_t>(u * window)];
+        sum = sum - slot + last;
+        slot = last;
+        last = u;
+        raw[static_cast<std::size_t>(i)] = (sum - 0.5) * shape.scale;
     }
-    else if (window < target)
-    {
-        ++window;
-    }
+    channel.sum = sum;
+    channel.last = last;
+    return window;
 }
 
-// Swaps the previous frame's random value into a random slot of the window and returns the
-// window's zero-mean sum.
-double DuskNoise::draw(Channel& channel, std::uint32_t word) const
+// Each pass is an averaging filter: x[i] times coeff[0], plus x[i - 1] times coeff[1], and so on,
+// added in that order. A pass's rows hold its input's latest values, newest first, so the pass
+// runs over the whole piece with its rows laid out in front of the piece, one tap at a time
+// across all frames (each frame's sum still adds its taps in the same order).
+void DuskNoise::smooth(Channel& channel, const Piece& raw, int frames, const Shape& shape,
+                       Piece& smoothed) const
 {
-    const auto u = static_cast<double>(word) / 4294967295.0;
-    auto& slot = channel.table[static_cast<std::size_t>(u * window)];
-    channel.sum = channel.sum - slot + channel.last;
-    slot = channel.last;
-    channel.last = u;
-    return channel.sum - 0.5;
-}
+    constexpr int lead = maxTaps + 1;
+    std::array<double, lead + pieceLength> first{}, second{};
+    auto* x = first.data() + lead;
+    auto* y = second.data() + lead;
+    std::copy_n(raw.data(), frames, x);
 
-double DuskNoise::smooth(Channel& channel, double raw, const Shape& shape) const
-{
-    auto x = raw;
-    auto passInput = raw;
+    const auto taps = shape.taps;
     for (int pass = 0; pass < shape.passes; ++pass)
     {
-        // The filter reads x and the rows as they will stand after the move: row j - 1 now is
-        // row j then. Summing before moving keeps the loads off the stores just made.
         auto& rows = channel.history[static_cast<std::size_t>(pass)];
-        auto y = coeff[0] * x;
-        for (std::size_t tap = 1; tap < static_cast<std::size_t>(shape.taps); ++tap)
-            y += coeff[tap] * rows[tap - 1];
+        for (int row = 0; row <= taps; ++row)
+            x[-1 - row] = rows[static_cast<std::size_t>(row)];
 
-        // Rows 0 to taps + 1 move up by one and x enters at row 0; the rows above stay.
-        auto entering = x;
-        for (std::size_t row = 0; row <= static_cast<std::size_t>(shape.taps) + 1; ++row)
-            std::swap(rows[row], entering);
-        passInput = x;
-        x = y;
+        for (int i = 0; i < frames; ++i)
+            y[i] = coeff[0] * x[i];
+        for (int tap = 1; tap < taps; ++tap)
+        {
+            const auto weight = coeff[static_cast<std::size_t>(tap)];
+            for (int i = 0; i < frames; ++i)
+                y[i] += weight * x[i - tap];
+        }
+
+        // Rows 0 to taps + 1 take the input's latest values; the rows above stay.
+        for (int row = 0; row <= taps + 1; ++row)
+            rows[static_cast<std::size_t>(row)] = x[frames - 1 - row];
+        if (pass + 1 < shape.passes)
+            std::swap(x, y);
     }
-    return (1.0 - shape.blend) * passInput + shape.blend * x;
+
+    // x is now the last pass's input and y its output.
+    for (int i = 0; i < frames; ++i)
+        smoothed[static_cast<std::size_t>(i)] = (1.0 - shape.blend) * x[i] + shape.blend * y[i];
+}
+
+template <typename Sample>
+void DuskNoise::runPiece(Sample** inputs, Sample** outputs, int start, int frames, const Shape& shape)
+{
+    const auto toneBlend = static_cast<double>(parameter(tone));
+    const auto gain = static_cast<double>(parameter(output)) * 0.5;
+    const auto wet = static_cast<double>(parameter(dryWet));
+
+    // The dither words each frame starts with; the noise draws from them too.
+    Words wordsL{}, wordsR{};
+    Piece dryL, dryR;
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto k = static_cast<std::size_t>(i);
+        wordsL[k] = ditherL;
+        wordsR[k] = ditherR;
+        dryL[k] = detail::replaceNearZero(static_cast<double>(inputs[0][start + i]), ditherL);
+        dryR[k] = detail::replaceNearZero(static_cast<double>(inputs[1][start + i]), ditherR);
+        detail::advance(ditherL);
+        detail::advance(ditherR);
+    }
+
+    Piece rawL, rawR, smoothL, smoothR;
+    draw(left, wordsL, frames, window, shape, rawL);
+    window = draw(right, wordsR, frames, window, shape, rawR);
+    smooth(left, rawL, frames, shape, smoothL);
+    smooth(right, rawR, frames, shape, smoothR);
+
+    for (int i = 0; i < frames; ++i)
+    {
+        const auto k = static_cast<std::size_t>(i);
+        const auto darkL = rawL[k] * (1.0 - toneBlend) + smoothL[k] * toneBlend;
+        const auto darkR = rawR[k] * (1.0 - toneBlend) + smoothR[k] * toneBlend;
+        auto wordL = wordsL[k];
+        auto wordR = wordsR[k];
+        outputs[0][start + i] =
+            detail::finishSample<Sample>(dryL[k] * (1.0 - wet) + darkL * gain * wet, wordL);
+        outputs[1][start + i] =
+            detail::finishSample<Sample>(dryR[k] * (1.0 - wet) + darkR * gain * wet, wordR);
+    }
 }
 
 template <typename Sample>
 void DuskNoise::run(Sample** inputs, Sample** outputs, int frames)
 {
     const auto shape = shapeBlock();
-    if (frames < 1)
-        return;
-
-    const auto toneBlend = static_cast<double>(parameter(tone));
-    const auto gain = static_cast<double>(parameter(output)) * 0.5;
-    const auto wet = static_cast<double>(parameter(dryWet));
-
-    for (int i = 0; i < frames; ++i)
-    {
-        const auto dryL = detail::replaceNearZero(static_cast<double>(inputs[0][i]), ditherL);
-        const auto dryR = detail::replaceNearZero(static_cast<double>(inputs[1][i]), ditherR);
-        moveWindow(shape.target);
-
-        const auto rawL = draw(left, ditherL) * shape.scale;
-        const auto rawR = draw(right, ditherR) * shape.scale;
-        const auto darkL = rawL * (1.0 - toneBlend) + smooth(left, rawL, shape) * toneBlend;
-        const auto darkR = rawR * (1.0 - toneBlend) + smooth(right, rawR, shape) * toneBlend;
-
-        outputs[0][i] = detail::finishSample<Sample>(dryL * (1.0 - wet) + darkL * gain * wet, ditherL);
-        outputs[1][i] = detail::finishSample<Sample>(dryR * (1.0 - wet) + darkR * gain * wet, ditherR);
-    }
+    for (int start = 0; start < frames; start += pieceLength)
+        runPiece(inputs, outputs, start, std::min(pieceLength, frames - start), shape);
 }
+// Built here for both sample widths: the units' hosting template calls them from other files.
+template void DuskNoise::run<float>(float**, float**, int);
+template void DuskNoise::run<double>(double**, double**, int);
 } // namespace fennick::units::fx_DuskNoise
 
 namespace fennick::units::detail

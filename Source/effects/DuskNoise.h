@@ -53,14 +53,22 @@ private:
         double scale;
     };
 
+    // The unit works through a block in pieces of this many frames, each in whole-piece loops:
+    // the draws, then each smoothing pass as a filter over the piece, then the output.
+    static constexpr int pieceLength = 64;
+    using Piece = std::array<double, pieceLength>;
+    using Words = std::array<std::uint32_t, pieceLength>;
+
     friend class UnitAlgorithm<DuskNoise>;
 
     template <typename Sample>
     void run(Sample** inputs, Sample** outputs, int frames);
+    template <typename Sample>
+    void runPiece(Sample** inputs, Sample** outputs, int start, int frames, const Shape& shape);
     Shape shapeBlock();
-    void moveWindow(int target);
-    double draw(Channel& channel, std::uint32_t word) const;
-    double smooth(Channel& channel, double raw, const Shape& shape) const;
+    static int draw(Channel& channel, const Words& words, int frames, int window, const Shape& shape,
+                    Piece& raw);
+    void smooth(Channel& channel, const Piece& raw, int frames, const Shape& shape, Piece& smoothed) const;
 
     Channel left, right;
     int window = 1;

@@ -132,4 +132,35 @@ TEST(DuskNoise, FreqOutsideItsRangeActsAsTheNearestEnd)
     EXPECT_EQ(noise(1.5f, 0.5f), noise(1.0f, 0.5f));
     EXPECT_EQ(noise(-0.5f, 0.5f), noise(0.0f, 0.5f));
 }
+
+TEST(DuskNoise, TheNoiseIsTheSameWhateverTheHostBlockLength)
+{
+    // The unit works through a block in pieces, each smoothing pass running across a piece with
+    // its history rows in front: blocks shorter than the rows, one frame longer than a piece and
+    // much longer than a piece must all carry the rows and the window over exactly, also when
+    // Freq moves and the averaging filter gains or loses taps (2 taps at Freq 0, 3 at 0.2, 6 at
+    // 0.6, 9 at 1) halfway through.
+    struct Move
+    {
+        float from, to;
+    };
+    for (const auto move : {Move{0.0f, 1.0f}, Move{0.2f, 0.6f}, Move{1.0f, 0.2f}})
+    {
+        auto render = [move](int blockLength)
+        {
+            const auto unit = makeUnit("DuskNoise", "noise.floor", rate,
+                                       {{DuskNoise::freq, move.from}, {DuskNoise::tone, 0.7f}});
+            auto before = Stereo<float>::silence(3000);
+            trillix::test::processInBlocks(*unit, before, blockLength);
+            unit->setParameter(DuskNoise::freq, move.to);
+            auto after = Stereo<float>::silence(3000);
+            trillix::test::processInBlocks(*unit, after, blockLength);
+            return std::vector<std::vector<float>>{before.left, before.right, after.left, after.right};
+        };
+        const auto reference = render(1);
+        for (const auto blockLength : {3, 64, 65, 511, 4096})
+            EXPECT_EQ(render(blockLength), reference)
+                << "Freq " << move.from << " then " << move.to << ", blocks of " << blockLength;
+    }
+}
 } // namespace

@@ -15,6 +15,10 @@ where it sounds.
 Recordings made at lower rates are played at 48 kHz, as a host would. The renderer removes the
 latency the plug-in reports, so input and output line up sample for sample.
 
+With --keep, each recording's folder also gets frames-off.txt / frames-on.txt: per 10 ms frame its
+time, the input's level, the reference pitch (voiced frames), the chip voice's pitch (where it
+sounds) and the verdict, so that the frames behind a figure can be found and listened to.
+
 Usage: evaluate.py --render PATH/trillix-render [--live on|off|both] [--only REGEX] [--keep DIR]
 """
 
@@ -140,7 +144,26 @@ def steady(hz):
     return agree(hz, before, AGREEMENT) | agree(hz, after, AGREEMENT)
 
 
-def measure(render_tool, source, folder, live, has_voice=True):
+def verdicts(voiced, unvoiced_loud, sounding, within3, octave):
+    """What each frame counts as in the figures ('' for frames that count nowhere)."""
+    out = np.full(voiced.size, "", dtype=object)
+    out[voiced & ~sounding] = "silent"
+    out[voiced & sounding] = "off"
+    out[voiced & octave] = "octave"
+    out[voiced & within3] = "within"
+    out[unvoiced_loud & sounding] = "unvoiced-sounds"
+    out[unvoiced_loud & ~sounding] = "unvoiced-quiet"
+    return out
+
+
+def write_frames(path, in_level, ref, out_hz, verdict):
+    with open(path, "w") as f:
+        f.write("# seconds  input-dB  reference-Hz  chip-Hz  verdict\n")
+        for i, (level, r, o, v) in enumerate(zip(in_level, ref, out_hz, verdict)):
+            f.write(f"{i * FRAME_SECONDS:8.2f} {level:8.1f} {r:12.1f} {o:8.1f}  {v}\n")
+
+
+def measure(render_tool, source, folder, live, has_voice=True, table=False):
     x, rate = read_mono(source)
     rendered = os.path.join(folder, f"out-{live}.wav")
     lowpassed = os.path.join(folder, f"out-{live}-lp.wav")
@@ -177,6 +200,10 @@ def measure(render_tool, source, folder, live, has_voice=True):
     within3 = sounding & (np.abs(ratio - 1.0) < 0.03)
     within1 = sounding & (np.abs(ratio - 1.0) < 0.01)
     octave = sounding & (ratio > 0) & (np.abs(cents - np.round(cents)) < 0.043) & (np.round(cents) >= 1)
+    if table:
+        write_frames(os.path.join(folder, f"frames-{live}.txt"), in_level, np.where(voiced, ref, 0.0),
+                     np.where(sounding, out_hz, 0.0),
+                     verdicts(voiced, unvoiced_loud, sounding, within3, octave))
     return {
         "voiced": int(voiced.sum()),
         "within3": int((within3 & voiced).sum()),
@@ -242,7 +269,7 @@ def main():
         for group, name, path, has_voice in cases:
             work = os.path.join(folder, re.sub(r"[^A-Za-z0-9]+", "_", name))
             os.makedirs(work, exist_ok=True)
-            m = measure(args.render, path, work, live, has_voice)
+            m = measure(args.render, path, work, live, has_voice, table=bool(args.keep))
             groups.setdefault(group, []).append(m)
             print(line(f"[{group[0]}] {name}", m), flush=True)
         print()

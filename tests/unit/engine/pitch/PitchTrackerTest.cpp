@@ -115,8 +115,9 @@ TEST(PitchTracker, UnpitchedSoundsReportNoPitch)
 
 // Loud noise in the middle of a note blurs it, but the note goes on underneath: the tracker
 // may hold the established pitch through it or fall silent, but never reports another pitch.
-// The detector keeps the pitch meanwhile, and the pitch is back within two windows once the
-// note is clear.
+// It follows its newest windows without a median, so the noise may pull what it reports by up
+// to 3 % (what still counts as in tune) and the detector's own pitch by up to 6 %. The pitch
+// is back within two windows once the note is clear.
 TEST(PitchTracker, PitchReturnsAfterANoisyStretchWithinTheNote)
 {
     const auto melody = sing(plainTune({{200.0, 0.9, 0.2, 0.18, Vowel::u}}), sampleRate);
@@ -134,10 +135,10 @@ TEST(PitchTracker, PitchReturnsAfterANoisyStretchWithinTheNote)
         if (r.end <= noiseStart || r.end > noiseEnd + 1600)
             continue;
         EXPECT_TRUE(r.gateOpen);
-        EXPECT_NEAR(r.detectorHz, 200.0f, 8.0f) << "the detector keeps the pitch at " << r.end;
+        EXPECT_NEAR(r.detectorHz, 200.0f, 12.0f) << "the detector keeps the pitch at " << r.end;
         if (r.end > noiseStart + 1600 && r.end <= noiseEnd && r.hz > 0.0f)
         {
-            EXPECT_NEAR(r.hz, 200.0f, 4.0f) << "in the noise at " << r.end;
+            EXPECT_NEAR(r.hz, 200.0f, 6.0f) << "in the noise at " << r.end;
         }
     }
 
@@ -339,11 +340,14 @@ TEST(PitchTracker, SpokenGlidesAreFollowed)
     }
 }
 
-// A detection measures the middle of its window (16.7 ms before the window ends) and comes
-// every half window (8.3 ms late on average); with the conditioner's smoothing a gliding
-// pitch is reported some 30 ms after the voice sang it. A median over three windows that
-// held a moving pitch at the middle one added a hop (16.7 ms) to that: about 50 ms.
-TEST(PitchTracker, AGlidingPitchIsReportedAboutAHalfWindowLate)
+// A detection compares the newest 704 samples of its window with the pulses one period
+// before them, so it measures a moment (704 + period) / 2 samples before the window ends:
+// 10 ms for the 200-sample periods of a 240 Hz voice, 12 ms for the 430 samples of 110 Hz.
+// Detections come every quarter window (400 samples, 4 ms late on average) and a block's
+// report half a block (0.7 ms) after that; a glide is never held back by a median. A gliding
+// pitch is therefore reported 12 to 17 ms late (a median over three windows half a window
+// apart, each measured at its oldest half, made that 34 ms).
+TEST(PitchTracker, AGlidingPitchIsReportedWithinTwentyMilliseconds)
 {
     for (const auto toHz : {80.0, 320.0})
     {
@@ -367,7 +371,7 @@ TEST(PitchTracker, AGlidingPitchIsReportedAboutAHalfWindowLate)
                 bestLagMs = lagMs;
             }
         }
-        EXPECT_LT(bestLagMs, 42) << "160 to " << toHz << " Hz";
-        EXPECT_GT(bestLagMs, 20) << "160 to " << toHz << " Hz";
+        EXPECT_LE(bestLagMs, 20) << "160 to " << toHz << " Hz";
+        EXPECT_GE(bestLagMs, 5) << "160 to " << toHz << " Hz";
     }
 }

@@ -42,7 +42,7 @@ public:
     // newest pulses it compares no longer repeat, or its gate shuts.
     static constexpr double trackerEndDelaySeconds = 0.024;
     // The longest stretch before a note's first pitch that the pitch is carried back over:
-    // the tracker confirms a note within a window and a half, and whatever opened its gate
+    // the tracker confirms a sung note 30 to 50 ms after it starts; whatever opened its gate
     // earlier than that (a breath before the note) gets no square.
     static constexpr double longestOnsetSeconds = 0.05;
 

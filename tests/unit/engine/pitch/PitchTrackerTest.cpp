@@ -13,6 +13,7 @@ namespace
 using tova::PitchTracker;
 using trillix::singer::sing;
 using trillix::singer::Vowel;
+using trillix::test::glide;
 using trillix::test::plainTune;
 
 constexpr double sampleRate = 48000.0;
@@ -275,35 +276,6 @@ TEST(PitchTracker, AVowelsPitchEndsInTheConsonantAfterIt)
     }
 }
 
-namespace
-{
-// A voiced glide from fromHz to toHz (exponential, over `length` samples) after `onset`
-// samples of silence and before 4800 more: a pulse train, harmonics falling at 6 dB per
-// octave, and the pitch sung at each sample (0 in the silences).
-struct Glide
-{
-    std::vector<float> signal;
-    std::vector<double> pitch;
-};
-
-Glide glide(double fromHz, double toHz, int onset, int length)
-{
-    Glide g{std::vector<float>(static_cast<std::size_t>(onset + length + 4800), 0.0f), {}};
-    g.pitch.assign(g.signal.size(), 0.0);
-    double phase = 0.0;
-    for (int i = 0; i < length; ++i)
-    {
-        const auto hz = fromHz * std::pow(toHz / fromHz, static_cast<double>(i) / length);
-        phase += hz / sampleRate;
-        double v = 0.0;
-        for (int k = 1; k <= 12; ++k)
-            v += std::sin(2.0 * M_PI * k * phase) / k;
-        g.signal[static_cast<std::size_t>(onset + i)] = static_cast<float>(0.2 * v);
-        g.pitch[static_cast<std::size_t>(onset + i)] = hz;
-    }
-    return g;
-}
-} // namespace
 
 // A spoken word's pitch glides: it falls or rises by up to 4 % every 10 ms, so two windows of
 // the detector (16.7 ms apart) differ by more than a note's start may. A voiced glide is
@@ -318,7 +290,7 @@ TEST(PitchTracker, SpokenGlidesAreFollowed)
     {
         const int onset = 4800;
         const auto length = static_cast<int>(c.seconds * sampleRate);
-        const auto g = glide(c.fromHz, c.toHz, onset, length);
+        const auto g = glide(c.fromHz, c.toHz, sampleRate, onset, length);
 
         // Each report after the first 60 ms matches the pitch somewhere in the 60 ms before it:
         // the tracker's window makes it that late at most.
@@ -352,7 +324,7 @@ TEST(PitchTracker, AGlidingPitchIsReportedWithinTwentyMilliseconds)
     for (const auto toHz : {80.0, 320.0})
     {
         const int onset = 4800, length = 48000;
-        const auto g = glide(160.0, toHz, onset, length);
+        const auto g = glide(160.0, toHz, sampleRate, onset, length);
         const auto reports = track(g.signal);
 
         // The lag (in whole milliseconds) that best explains the reports of the glide.

@@ -15,7 +15,8 @@ constexpr unsigned framesBeforeOctaveFolding = 3 * ZeroCrossingCollector::hopsPe
 
 float PitchDetector::JumpGuard::operator()(float v)
 {
-    const auto near = [v](float reference) { return reference > 0.0f && std::abs(v - reference) < reference * step; };
+    const auto near = [v](float reference)
+    { return reference > 0.0f && std::abs(v - reference) < reference * step; };
     if (passed == 0.0f || near(passed) || (near(pending) && ++agreeing >= confirmingValues))
     {
         passed = v;

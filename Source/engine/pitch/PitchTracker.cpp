@@ -61,9 +61,10 @@ void PitchTracker::State::onDetection(float priorHz)
     const bool onGlide = glide > 0.0f && std::abs(glide - before) < before * maximumGlideStep;
 
     const bool locked = priorHz == 0.0f && detector->frequency() != 0.0f;
-    const bool agrees = detectedHz > 0.0f && (locked ? clarity >= clearLock
-                                                     : near(recentHz[hopsApart - 1]) || (onGlide && near(glide)) ||
-                                                           (confirmed && near(priorHz)));
+    const bool agrees =
+        detectedHz > 0.0f &&
+        (locked ? clarity >= clearLock
+                : near(recentHz[hopsApart - 1]) || (onGlide && near(glide)) || (confirmed && near(priorHz)));
     // An established pitch (confirmed over half a window) goes on through windows that are
     // less tidy but still plainly periodic near it, and through a failed window, but only
     // straight on from a confirmation: after a pause the next note confirms itself. A single

@@ -276,7 +276,6 @@ TEST(PitchTracker, AVowelsPitchEndsInTheConsonantAfterIt)
     }
 }
 
-
 // A spoken word's pitch glides: it falls or rises by up to 4 % every 10 ms, so two windows of
 // the detector (16.7 ms apart) differ by more than a note's start may. A voiced glide is
 // followed from its first windows on.

@@ -251,7 +251,8 @@ TEST(ChipVoice, WithLookAheadAGlideIsPlayedWhereTheSourceSingsIt)
             for (std::size_t b = 0; b < played.size(); ++b)
             {
                 const auto end = static_cast<int>(b + 1) * block;
-                if (end < onset + lookAhead + 9600 || end > onset + lookAhead + length - 2400 || played[b] <= 0.0f)
+                if (end < onset + lookAhead + 9600 || end > onset + lookAhead + length - 2400 ||
+                    played[b] <= 0.0f)
                     continue;
                 const auto sung = g.pitch[static_cast<std::size_t>(end - lookAhead - lagMs * samplesPerMs)];
                 error += std::abs(std::log(static_cast<double>(played[b]) / sung));

@@ -29,6 +29,24 @@ std::vector<float> toneBurst(double frequency, double sampleRate, int silenceBef
     return out;
 }
 
+Glide glide(double fromHz, double toHz, double sampleRate, int onset, int length)
+{
+    Glide g{std::vector<float>(static_cast<std::size_t>(onset + length + 4800), 0.0f), {}};
+    g.pitch.assign(g.signal.size(), 0.0);
+    double phase = 0.0;
+    for (int i = 0; i < length; ++i)
+    {
+        const auto hz = fromHz * std::pow(toHz / fromHz, static_cast<double>(i) / length);
+        phase += hz / sampleRate;
+        double v = 0.0;
+        for (int k = 1; k <= 12; ++k)
+            v += std::sin(2.0 * M_PI * k * phase) / k;
+        g.signal[static_cast<std::size_t>(onset + i)] = static_cast<float>(0.2 * v);
+        g.pitch[static_cast<std::size_t>(onset + i)] = hz;
+    }
+    return g;
+}
+
 std::vector<float> impulse(int numSamples, int position, float amplitude)
 {
     std::vector<float> out(static_cast<size_t>(numSamples), 0.0f);

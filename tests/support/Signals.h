@@ -43,6 +43,16 @@ std::vector<NamedSound> unpitchedSounds(int numSamples, double sampleRate, unsig
 // vibrato: a tone for spectral analysis.
 std::vector<float> sustainedVowel(double pitch, double sampleRate, int numSamples, float amplitude = 0.5f);
 
+// A voiced glide from fromHz to toHz (exponential, over `length` samples) after `onset`
+// samples of silence and before 4800 more: a pulse train, harmonics falling at 6 dB per
+// octave, and the pitch sung at each sample (0 in the silences).
+struct Glide
+{
+    std::vector<float> signal;
+    std::vector<double> pitch;
+};
+Glide glide(double fromHz, double toHz, double sampleRate, int onset, int length);
+
 // Copies a mono signal into every channel of a new buffer.
 juce::AudioBuffer<float> toBuffer(const std::vector<float>& mono, int numChannels);
 

@@ -28,11 +28,19 @@ std::size_t wordsToCompare(std::size_t bits)
     const auto halfWords = bits / 64 / 2;
     return halfWords > 1 ? halfWords - 1 : 1;
 }
+
+// The compared span ends with the window's last whole word.
+std::size_t firstComparedWord(std::size_t bits)
+{
+    const auto wholeWords = std::max<std::size_t>(bits / 64, 2);
+    return wholeWords - wordsToCompare(bits);
+}
 } // namespace
 
 BitstreamAcf::BitstreamAcf(std::size_t bits)
     : numBits(bits)
     , comparedWords(wordsToCompare(bits))
+    , comparedFirstWord(firstComparedWord(bits))
     , words((bits + 63) / 64 + 1, 0)
 {
 }
@@ -80,23 +88,26 @@ std::uint64_t BitstreamAcf::shiftedWord(std::size_t firstBit) const
 TRILLIX_POPCOUNT_CLONES std::size_t BitstreamAcf::onesAt(std::size_t shift) const
 {
     int total = 0;
+    const auto from = comparedFirstWord * 64 - shift;
     for (std::size_t k = 0; k < comparedWords; ++k)
-        total += ones(shiftedWord(k * 64 + shift));
+        total += ones(shiftedWord(from + k * 64));
     return static_cast<std::size_t>(total);
 }
 
 TRILLIX_POPCOUNT_CLONES std::size_t BitstreamAcf::mismatches(std::size_t shift) const
 {
     int total = 0;
+    const auto* span = words.data() + comparedFirstWord;
+    const auto from = comparedFirstWord * 64 - shift;
     std::size_t k = 0;
     for (; k + 4 <= comparedWords; k += 4)
     {
-        const auto at = k * 64 + shift;
-        total += ones(words[k] ^ shiftedWord(at)) + ones(words[k + 1] ^ shiftedWord(at + 64)) +
-                 ones(words[k + 2] ^ shiftedWord(at + 128)) + ones(words[k + 3] ^ shiftedWord(at + 192));
+        const auto at = from + k * 64;
+        total += ones(span[k] ^ shiftedWord(at)) + ones(span[k + 1] ^ shiftedWord(at + 64)) +
+                 ones(span[k + 2] ^ shiftedWord(at + 128)) + ones(span[k + 3] ^ shiftedWord(at + 192));
     }
     for (; k < comparedWords; ++k)
-        total += ones(words[k] ^ shiftedWord(k * 64 + shift));
+        total += ones(span[k] ^ shiftedWord(from + k * 64));
     return static_cast<std::size_t>(total);
 }
 } // namespace tova

@@ -153,7 +153,7 @@ void PeriodDetector::autocorrelate()
     const auto threshold = strongPulseShare * collector.peakPulse();
     CandidateCollector candidates(periodTolerance, subHarmonicMargin, range);
 
-    // Pairs of strong edges, oldest first; returns false to stop the whole search.
+    // Pairs of strong edges; returns false to stop the whole search.
     const auto tryPair =
         [&](const ZeroCrossingCollector::Info& a, const ZeroCrossingCollector::Info& b, int period)
     {
@@ -164,17 +164,19 @@ void PeriodDetector::autocorrelate()
         return count != 0;
     };
 
+    // The newest edges first: the bits are compared at the newest end of the window, and the
+    // period's fraction of a sample is then measured on the same, latest pulses.
     const auto numEdges = collector.numEdges();
     bool searching = true;
-    for (auto older = numEdges; searching && older-- > 1;)
+    for (std::size_t newer = 0; searching && newer + 1 < numEdges; ++newer)
     {
-        const auto& a = collector[older];
-        if (a.peak < threshold)
+        const auto& b = collector[newer];
+        if (b.peak < threshold)
             continue;
-        for (auto newer = older; searching && newer-- > 0;)
+        for (auto older = newer + 1; searching && older < numEdges; ++older)
         {
-            const auto& b = collector[newer];
-            if (b.peak < threshold)
+            const auto& a = collector[older];
+            if (a.peak < threshold)
                 continue;
             const auto period = b.leadingEdge - a.leadingEdge;
             if (period > midPoint)

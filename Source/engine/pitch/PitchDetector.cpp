@@ -9,20 +9,25 @@ namespace
 {
 constexpr float lockPeriodicity = 0.9f; // clear enough to trust a new pitch outright
 constexpr float weakPeriodicity = 0.8f; // too unclear to move the pitch
-constexpr unsigned framesBeforeOctaveFolding = 3;
+// Octave folding starts once the pitch has held for a window and a half.
+constexpr unsigned framesBeforeOctaveFolding = 3 * ZeroCrossingCollector::hopsPerWindow / 2;
 } // namespace
 
-// On a glide (three values moving the same way in small steps) none of them is an outlier,
-// and the median would only hold the pitch one window behind: the newest value is taken.
-float PitchDetector::MedianOfThree::operator()(float v)
+float PitchDetector::JumpGuard::operator()(float v)
 {
-    const auto small = [](float from, float to) { return std::abs(to - from) < from * glideStep; };
-    const bool gliding = beforeLast > 0.0f && last > 0.0f && small(beforeLast, last) && small(last, v) &&
-                         (last - beforeLast) * (v - last) > 0.0f;
-    const auto median = gliding ? v : std::max(std::min(v, last), std::min(std::max(v, last), beforeLast));
-    beforeLast = last;
-    last = v;
-    return median;
+    const auto near = [v](float reference)
+    { return reference > 0.0f && std::abs(v - reference) < reference * step; };
+    if (passed == 0.0f || near(passed) || (near(pending) && ++agreeing >= confirmingValues))
+    {
+        passed = v;
+        pending = 0.0f;
+        agreeing = 0;
+        return passed;
+    }
+    if (!near(pending))
+        agreeing = 0;
+    pending = v;
+    return passed;
 }
 
 PitchDetector::PitchDetector(float lowestHz, float highestHz, float rate, float hysteresisDb)
@@ -53,8 +58,7 @@ bool PitchDetector::operator()(float s)
         const auto f = sampleRate / found.period;
         if (f > 0.0f)
         {
-            frequencyMedian(f); // history only: the first pitch of a note is taken as found
-            hz = f;
+            hz = frequencyGuard(f);
             framesSinceShift = 0;
         }
     }
@@ -122,19 +126,19 @@ void PitchDetector::bias(float incoming)
         return;
     }
     const auto fromPrediction = sampleRate / predicted;
-    const auto median = current == fromPrediction ? fromPrediction : predictedMedian(fromPrediction);
-    if (!(median > 0.0f))
+    const auto guarded = current == fromPrediction ? fromPrediction : predictedGuard(fromPrediction);
+    if (!(guarded > 0.0f))
     {
         feed(incoming);
         return;
     }
-    if (std::abs(current - median) < tolerance)
+    if (std::abs(current - guarded) < tolerance)
     {
-        feed(median);
+        feed(guarded);
         return;
     }
-    if (foldOctave(current, median, tolerance))
+    if (foldOctave(current, guarded, tolerance))
         return;
-    feed(std::abs(current - median) <= distance ? median : incoming);
+    feed(std::abs(current - guarded) <= distance ? guarded : incoming);
 }
 } // namespace tova

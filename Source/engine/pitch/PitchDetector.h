@@ -4,23 +4,29 @@
 
 namespace tova
 {
-// Turns the period detector's periods into a frequency: a median of three against outliers,
-// a preference for the current pitch, and corrections for octave jumps within a note.
+// Turns the period detector's periods into a frequency: a guard against single wild
+// detections, a preference for the current pitch, and corrections for octave jumps within a
+// note.
 class PitchDetector
 {
 public:
-    // The median of a value and the two fed before it, or the value itself where the three
-    // glide one way in steps smaller than glideStep (relative).
-    class MedianOfThree
+    // Passes a value that lies within `step` (relative) of the one passed before it at once, so
+    // a held, gliding or vibrating pitch is followed without delay (a fast spoken glide moves
+    // about 3 % from one detection to the next). A jump further than that passes only once the
+    // values half a window later still agree with it: adjacent windows share most of their
+    // pulses, so noise in them would agree with itself. Until then the value before it holds.
+    class JumpGuard
     {
     public:
-        static constexpr float glideStep = 0.08f;
+        static constexpr float step = 0.05f;
+        static constexpr int confirmingValues = static_cast<int>(ZeroCrossingCollector::hopsPerWindow / 2);
 
         float operator()(float v);
 
     private:
-        float last = 0.0f;
-        float beforeLast = 0.0f;
+        float passed = 0.0f;
+        float pending = 0.0f; // the latest value of a jump that waits for confirmation, 0: none
+        int agreeing = 0;     // values since the jump that agreed with it
     };
 
     PitchDetector(float lowestHz, float highestHz, float sampleRate, float hysteresisDb);
@@ -33,27 +39,27 @@ public:
     void bias(float incomingHz);
 
     float frequency() const { return hz; }
-    // Forgets the pitch and the pitches before it, so the next note is found afresh: a median
-    // that still held the last note's pitches would pull the new one back to them.
+    // Forgets the pitch and the pitches before it, so the next note is found afresh: a guard
+    // that still held the last note's pitch would take the new one for a jump.
     void clearFrequency()
     {
         hz = 0.0f;
-        frequencyMedian = {};
-        predictedMedian = {};
+        frequencyGuard = {};
+        predictedGuard = {};
     }
 
     float periodicity() const { return periods.fundamental().periodicity; }
     const PeriodDetector& periodDetector() const { return periods; }
 
 private:
-    void feed(float v) { hz = frequencyMedian(v); }
+    void feed(float v) { hz = frequencyGuard(v); }
     bool foldOctave(float current, float incoming, float tolerance);
 
     PeriodDetector periods;
     float sampleRate;
     float hz = 0.0f;
-    MedianOfThree frequencyMedian;
-    MedianOfThree predictedMedian;
+    JumpGuard frequencyGuard;
+    JumpGuard predictedGuard;
     unsigned framesSinceShift = 0;
 };
 } // namespace tova

@@ -4,6 +4,7 @@
 #include "engine/pitch/SignalConditioner.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -17,14 +18,22 @@ struct PitchTracker::State
     float clarity = 0.0f;
     float outputHz = 0.0f;
     bool gateWasOpen = false;
-    float lastDetectedHz = 0.0f; // of the latest detection, 0 when it found no period
-    // The pitches of the latest two regular windows in a row, the newer first (0: none).
-    float glideHz[2]{};
+    // The detections before the latest one, newest first: what each found (0: no period) and
+    // the same only where its window was regular. A detection is checked against the one half
+    // a window before it, whose compared pulses are mostly others: windows a hop apart share
+    // most of theirs, so noise would agree with itself there.
+    static constexpr int hopsApart = static_cast<int>(ZeroCrossingCollector::hopsPerWindow / 2);
+    // Failed detections a held pitch survives: those of one failed window half a window long.
+    static constexpr int forgivenHops = (forgivenMisses + 1) * hopsApart - 1;
+    std::array<float, 2 * hopsApart> recentHz{};
+    std::array<float, 2 * hopsApart> recentRegularHz{};
     bool confirmed = false;
     int misses = 0;            // detections in a row that did not confirm the pitch
     int sinceConfirmation = 0; // samples since a detection last confirmed the pitch
     int confirmations = 0;     // confirming detections in a row
     int holdSamples = 0;       // how long a confirmation carries a held pitch over a failed window
+    int sinceGateOpened = 0;   // samples, up to a second
+    int secondSamples = 44100;
 
     void onDetection(float priorHz);
 };
@@ -46,18 +55,21 @@ void PitchTracker::State::onDetection(float priorHz)
     { return reference > 0.0f && std::abs(detectedHz - reference) < detectedHz * tolerance; };
     // A spoken pitch glides: it often moves more between two windows than the agreement
     // allows, but on along the line that the two regular windows before it drew.
-    const auto glide = glideHz[0] > 0.0f && glideHz[1] > 0.0f ? glideHz[0] * glideHz[0] / glideHz[1] : 0.0f;
-    const bool onGlide = glide > 0.0f && std::abs(glide - glideHz[0]) < glideHz[0] * maximumGlideStep;
+    const auto before = recentRegularHz[hopsApart - 1];
+    const auto earlier = before > 0.0f ? recentRegularHz[2 * hopsApart - 1] : 0.0f;
+    const auto glide = earlier > 0.0f ? before * before / earlier : 0.0f;
+    const bool onGlide = glide > 0.0f && std::abs(glide - before) < before * maximumGlideStep;
 
     const bool locked = priorHz == 0.0f && detector->frequency() != 0.0f;
-    const bool agrees = detectedHz > 0.0f && (locked ? clarity >= clearLock
-                                                     : near(lastDetectedHz) || (onGlide && near(glide)) ||
-                                                           (confirmed && near(priorHz)));
-    // An established pitch (confirmed by two windows in a row) goes on through windows that are
-    // less tidy but still plainly periodic near it, and through a single failed window, but
-    // only straight on from a confirmation: after a pause the next note confirms itself. A
-    // single lucky window of noise establishes nothing.
-    const bool held = confirmed && confirmations >= 2 && sinceConfirmation <= holdSamples;
+    const bool agrees =
+        detectedHz > 0.0f &&
+        (locked ? clarity >= clearLock
+                : near(recentHz[hopsApart - 1]) || (onGlide && near(glide)) || (confirmed && near(priorHz)));
+    // An established pitch (confirmed over half a window) goes on through windows that are
+    // less tidy but still plainly periodic near it, and through a failed window, but only
+    // straight on from a confirmation: after a pause the next note confirms itself. A single
+    // lucky window of noise establishes nothing.
+    const bool held = confirmed && confirmations > hopsApart && sinceConfirmation <= holdSamples;
     const bool sustains = held && detectedHz > 0.0f && clarity >= sustainClarity &&
                           std::abs(detectedHz - priorHz) < detectedHz * sustainAgreement;
     if (agrees && found.regularity >= minimumRegularity)
@@ -72,15 +84,16 @@ void PitchTracker::State::onDetection(float priorHz)
         misses = 0;
         sinceConfirmation = 0;
     }
-    else if (++misses > forgivenMisses || !held || priorHz == 0.0f)
+    else if (++misses > forgivenHops || !held || priorHz == 0.0f)
     {
         confirmed = false;
         confirmations = 0;
     }
-    lastDetectedHz = detectedHz;
     const bool regular = detectedHz > 0.0f && found.regularity >= minimumRegularity;
-    glideHz[1] = regular ? glideHz[0] : 0.0f;
-    glideHz[0] = regular ? detectedHz : 0.0f;
+    std::copy_backward(recentHz.begin(), recentHz.end() - 1, recentHz.end());
+    std::copy_backward(recentRegularHz.begin(), recentRegularHz.end() - 1, recentRegularHz.end());
+    recentHz[0] = detectedHz;
+    recentRegularHz[0] = regular ? detectedHz : 0.0f;
 }
 
 PitchTracker::PitchTracker()
@@ -96,7 +109,8 @@ void PitchTracker::prepare(double sampleRate)
     state->conditioner.emplace(SignalConditioner::Config{}, lowestHz, highestHz, rate);
     state->detector.emplace(lowestHz, highestHz, rate, hysteresisDb);
     state->sampleRate = rate;
-    // Two hops of the detector's window (each half a window of the lowest pitch's two periods).
+    state->secondSamples = static_cast<int>(rate);
+    // A window of the detector: two periods of the lowest pitch.
     state->holdSamples = static_cast<int>(2.0f / lowestHz * rate);
 }
 
@@ -125,6 +139,7 @@ void PitchTracker::feed(const float* samples, int count)
         s.sinceConfirmation = std::min(s.sinceConfirmation + 1, s.holdSamples + 1);
         if ((*s.detector)((*s.conditioner)(samples[i])))
             s.onDetection(priorHz);
+        s.sinceGateOpened = s.conditioner->gateOpen() ? std::min(s.sinceGateOpened + 1, s.secondSamples) : 0;
     }
 }
 
@@ -167,6 +182,10 @@ float PitchTracker::getClarity() const
 float PitchTracker::getDetectorHz() const
 {
     return state->detector ? state->detector->frequency() : 0.0f;
+}
+int PitchTracker::getSamplesSinceGateOpened() const
+{
+    return state->sinceGateOpened;
 }
 bool PitchTracker::isGateOpen() const
 {

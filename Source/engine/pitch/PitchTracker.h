@@ -17,14 +17,15 @@ public:
     static constexpr float highestReportedHz = 2800.0f;
     static constexpr float minimumClarity = 0.6f;
     // What confirms a detection: its window's pulse pattern repeats at least this well, and it
-    // lies this close (relative) to the detection before it or to the pitch held so far (closer
-    // to start a pitch than to go on with it), or it is a note's first detection and at least
-    // this clear. A held pitch survives this many failed detections in a row.
+    // lies this close (relative) to the detection half a window before it or to the pitch held
+    // so far (closer to start a pitch than to go on with it), or it is a note's first detection
+    // and at least this clear. A held pitch survives this many failed windows half a window
+    // apart.
     static constexpr float minimumRegularity = 0.8f;
     static constexpr float startAgreement = 0.03125f;
     static constexpr float agreement = 0.06f;
-    // ... or it lies that close to where the two detections before it glide to, when they
-    // moved no more than this (relative) from one to the other.
+    // ... or it lies that close to where the two detections half a window and a window before
+    // it glide to, when they moved no more than this (relative) from one to the other.
     static constexpr float maximumGlideStep = 0.1f;
     static constexpr float clearLock = 0.95f;
     static constexpr int forgivenMisses = 1;
@@ -53,6 +54,9 @@ public:
     // The detector's own frequency, which survives short dips of clarity within a note.
     float getDetectorHz() const;
     bool isGateOpen() const;
+    // Samples since the onset gate last opened (0 while it is shut): how long the current
+    // note has sounded.
+    int getSamplesSinceGateOpened() const;
 
 private:
     struct State;

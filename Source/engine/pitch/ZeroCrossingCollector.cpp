@@ -37,7 +37,7 @@ ZeroCrossingCollector::ZeroCrossingCollector(float hysteresis, float lowestHz, f
 
 float ZeroCrossingCollector::peakPulse() const
 {
-    return std::max(peak, peakUpdate);
+    return *std::max_element(hopPeaks.begin(), hopPeaks.end());
 }
 
 void ZeroCrossingCollector::reset()
@@ -52,7 +52,7 @@ void ZeroCrossingCollector::advanceFrame()
     ++frameIndex;
     if (frameIndex < window || inside)
         return;
-    frameIndex -= window / 2;
+    frameIndex -= hopSize();
     if (count < 2)
         reset();
     else
@@ -61,14 +61,14 @@ void ZeroCrossingCollector::advanceFrame()
 
 void ZeroCrossingCollector::slide()
 {
-    const auto half = static_cast<int>(window / 2);
+    const auto hop = static_cast<int>(hopSize());
     for (std::size_t age = 0; age < count; ++age)
     {
         auto& e = edge(age);
-        e.leadingEdge -= half;
+        e.leadingEdge -= hop;
         if (age == 0 && inside)
             continue; // still open: no trailing edge yet
-        e.trailingEdge -= half;
+        e.trailingEdge -= hop;
         if (e.trailingEdge < 0)
         {
             count = age; // this pulse and every older one left the window
@@ -76,8 +76,8 @@ void ZeroCrossingCollector::slide()
         }
     }
     ready = false;
-    peak = peakUpdate;
-    peakUpdate = 0.0f;
+    currentHop = (currentHop + 1) % hopPeaks.size();
+    hopPeaks[currentHop] = 0.0f;
 }
 
 void ZeroCrossingCollector::update(float x)
@@ -104,14 +104,12 @@ void ZeroCrossingCollector::update(float x)
             edge(0) = Info{previous, x, x, frameNow, openEdge, 0.0f};
             inside = true;
         }
-        peakUpdate = std::max(peakUpdate, x);
+        hopPeaks[currentHop] = std::max(hopPeaks[currentHop], x);
     }
     else if (inside && x < threshold)
     {
         inside = false;
         edge(0).trailingEdge = frameNow;
-        if (peak == 0.0f)
-            peak = peakUpdate;
     }
     previous = x;
 }

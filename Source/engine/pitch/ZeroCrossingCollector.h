@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <climits>
 #include <cstddef>
 #include <vector>
@@ -8,11 +9,13 @@ namespace tova
 {
 // Records every positive pulse of the signal (from an upward zero crossing to the next fall
 // below a small negative hysteresis) as an edge, within a sliding window of two periods of
-// the lowest pitch. When a window is full it slides on by half a window.
+// the lowest pitch. When a window is full it slides on by a hop of a quarter window, so that a
+// pitch is measured soon after the voice moves it.
 class ZeroCrossingCollector
 {
 public:
     static constexpr int openEdge = INT_MIN;
+    static constexpr std::size_t hopsPerWindow = 4;
 
     struct Info
     {
@@ -34,10 +37,11 @@ public:
     void reset();
 
     // Moves the frame on by one; at the end of a window (outside a pulse) the window slides
-    // by half and becomes ready, or restarts when it holds fewer than two edges.
+    // by a hop and becomes ready, or restarts when it holds fewer than two edges.
     void advanceFrame();
 
     std::size_t windowSize() const { return window; }
+    std::size_t hopSize() const { return window / hopsPerWindow; }
     std::size_t capacity() const { return ring.size(); }
     std::size_t numEdges() const { return count; }
     std::size_t frame() const { return frameIndex; }
@@ -62,8 +66,9 @@ private:
     std::size_t frameIndex = 0;
     bool inside = false;
     bool ready = false;
-    float peakUpdate = 0.0f;
-    float peak = 0.0f;
+    // The highest pulse of each hop in the window; the current hop's at currentHop.
+    std::array<float, hopsPerWindow> hopPeaks{};
+    std::size_t currentHop = 0;
     float previous = 0.0f;
 };
 } // namespace tova

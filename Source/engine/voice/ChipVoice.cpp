@@ -56,6 +56,7 @@ void ChipVoice::prepare(double newSampleRate, int newBlockSize)
 
     // Room for the longest look-ahead the engine uses (60 ms) and then some.
     decisions.assign(static_cast<std::size_t>(std::ceil(0.1 * sampleRate / blockSize)) + 1, {});
+    longestOnset = static_cast<int>(std::lround(longestOnsetSeconds * sampleRate));
     // Half the tracker's window: one period of its lowest pitch.
     endHold = static_cast<std::size_t>(
         std::lround(sampleRate / static_cast<double>(PitchTracker::lowestHz) / blockSize));
@@ -79,6 +80,8 @@ void ChipVoice::setLookAhead(int samples)
     const auto late = static_cast<double>(samples) - trackerDelaySeconds * sampleRate;
     const auto blocks = late > 0.0 ? static_cast<std::size_t>(std::lround(late / blockSize)) : 0;
     delay = decisions.empty() ? 0 : std::min(blocks, decisions.size() - 1);
+    const auto trim = (trackerEndDelaySeconds - trackerDelaySeconds) * sampleRate / blockSize;
+    endTrim = delay > 0 ? std::min(static_cast<std::size_t>(std::lround(trim)), delay) : 0;
 }
 
 void ChipVoice::reset()
@@ -159,6 +162,8 @@ void ChipVoice::decide(int octaveShift)
     {
         newest = (newest + 1) % decisions.size();
         decisions[newest] = {tracker.getHz(), tracker.getClarity()};
+        startNoteAtItsOnset();
+        endNoteWhereItStopped();
     }
     const auto decision = decisions.empty() ? Decision{tracker.getHz(), tracker.getClarity()} : aligned();
     const auto hz = decision.hz;
@@ -174,24 +179,44 @@ void ChipVoice::decide(int octaveShift)
     matchLoudness();
 }
 
-// The decision made for the moment the source has reached now. Where the tracker had no pitch
-// for it but has found one since, the first pitch found after it: the tracker hears a note
-// 60 ms early and locks within a few windows, so the voice lands on the note's start. The
-// newest decision is left out of that: a pitch found in the very last block may belong to a
-// note that starts more than a hop after the moment the source has reached.
-// Where no pitch follows either, the note has ended, or the tracker has let go of a vowel
-// whose fading tail still sounds (its windows stop agreeing as its shape changes): with a
-// look-ahead, the note's last pitch goes on for endHold more decisions, half the tracker's
-// window. With LIVE on the voice plays every note that late anyway, and a hold would hum on
-// into the consonant after the vowel.
+// The tracker confirms a note's first pitch a window or more after the note began. With a
+// look-ahead the voice can still start on the note: the decisions since the tracker's gate
+// opened for it (at most longestOnset back) take that first pitch.
+void ChipVoice::startNoteAtItsOnset()
+{
+    const auto size = decisions.size();
+    const auto& first = decisions[newest];
+    if (delay == 0 || first.hz <= 0.0f || decisions[(newest + size - 1) % size].hz > 0.0f)
+        return;
+    const auto onset = std::min(tracker.getSamplesSinceGateOpened(), longestOnset) / blockSize;
+    const auto back = std::min(static_cast<std::size_t>(onset), size - 1);
+    for (std::size_t age = 1; age <= back && decisions[(newest + size - age) % size].hz <= 0.0f; ++age)
+        decisions[(newest + size - age) % size] = first;
+}
+
+// The tracker ends a note that stops dead later than it reports a pitch: the decisions it made
+// after the note stopped are taken back, so that the voice does not hum on into what follows
+// (with a look-ahead only; the hold below still carries a fading tail).
+void ChipVoice::endNoteWhereItStopped()
+{
+    const auto size = decisions.size();
+    if (decisions[newest].hz > 0.0f || decisions[(newest + size - 1) % size].hz <= 0.0f)
+        return;
+    for (std::size_t age = 1; age <= endTrim; ++age)
+        decisions[(newest + size - age) % size] = {};
+}
+
+// The decision made for the moment the source has reached now. Where there is none, the note
+// has ended, or the tracker has let go of a vowel whose fading tail still sounds (its windows
+// stop agreeing as its shape changes): with a look-ahead, the note's last pitch goes on for
+// endHold more decisions, half the tracker's window. With LIVE on the voice plays every note
+// as late as the tracker reports it anyway, and a hold would hum on into the consonant after
+// the vowel.
 ChipVoice::Decision ChipVoice::aligned() const
 {
     const auto size = decisions.size();
     const auto at = [this, size](std::size_t age) -> const Decision&
     { return decisions[(newest + size - age) % size]; };
-    for (auto age = delay + 1; age-- > 1;)
-        if (at(age).hz > 0.0f)
-            return at(age);
     if (at(delay).hz > 0.0f)
         return at(delay);
     const auto held = delay > 0 ? std::min(delay + endHold, size - 1) : 0;

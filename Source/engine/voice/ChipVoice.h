@@ -34,9 +34,17 @@ public:
     ChipVoice(const ChipVoice&) = delete;
     ChipVoice& operator=(const ChipVoice&) = delete;
 
-    // How long the tracker needs to report a pitch for a moment of its input: its window, the
-    // median over three windows and the hop between them.
-    static constexpr double trackerDelaySeconds = 0.042;
+    // How long the tracker needs to report a pitch for a moment of its input: the compared
+    // newest part of its window (a 200 Hz pulse train measures about 10 ms back), half a hop
+    // and half a block.
+    static constexpr double trackerDelaySeconds = 0.012;
+    // How long the tracker goes on reporting a note that stops dead (16 to 24 ms): until the
+    // newest pulses it compares no longer repeat, or its gate shuts.
+    static constexpr double trackerEndDelaySeconds = 0.024;
+    // The longest stretch before a note's first pitch that the pitch is carried back over:
+    // the tracker confirms a sung note 30 to 50 ms after it starts; whatever opened its gate
+    // earlier than that (a breath before the note) gets no square.
+    static constexpr double longestOnsetSeconds = 0.05;
 
     void prepare(double sampleRate, int blockSize);
     // How far (in samples) the pitch input runs ahead of the source: the engine's latency with
@@ -76,6 +84,8 @@ private:
 
     void render(const float* source, float* out, int n, const float* pitchInput, const float* envelopeInput);
     void decide(int octaveShift);
+    void startNoteAtItsOnset();
+    void endNoteWhereItStopped();
     Decision aligned() const;
     void matchLoudness();
 
@@ -88,6 +98,8 @@ private:
     std::vector<Decision> decisions;
     std::size_t newest = 0;
     std::size_t delay = 0;
+    int longestOnset = 0;    // samples
+    std::size_t endTrim = 0; // decisions made after a note stopped, before the tracker ended it
     std::size_t endHold = 0; // decisions a note's last pitch goes on after the tracker ends it
 
     PitchTracker tracker;

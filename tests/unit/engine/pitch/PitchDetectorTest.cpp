@@ -161,7 +161,7 @@ TEST(PitchDetector, SilenceKeepsTheFrequencyButLosesTheFundamental)
 }
 
 // Within a note a stable pitch is kept against octave jumps; right after a lock, a clear new
-// pitch is still accepted once the median agrees.
+// pitch is still accepted once the detections after it agree.
 TEST(PitchDetector, OctaveJumpsFoldBackOnceThePitchIsSettled)
 {
     struct Case
@@ -170,9 +170,9 @@ TEST(PitchDetector, OctaveJumpsFoldBackOnceThePitchIsSettled)
         float jumpHz;
         float expected;
     };
-    // Two detections of the jump follow: the counter passes three on the second one unless the
-    // lock was just before.
-    for (const auto& c : {Case{0, 440.0f, 440.0f}, Case{0, 110.0f, 110.0f}, Case{1, 440.0f, 220.0f},
+    // Three detections of the jump follow (a jump passes on the third): the counter reaches six
+    // (a window and a half of hops) by the third unless the lock was less than three before.
+    for (const auto& c : {Case{0, 440.0f, 440.0f}, Case{2, 110.0f, 110.0f}, Case{3, 440.0f, 220.0f},
                           Case{5, 440.0f, 220.0f}, Case{5, 110.0f, 220.0f}, Case{5, 660.0f, 220.0f}})
     {
         auto detector = makeDetector(48000.0);
@@ -183,8 +183,8 @@ TEST(PitchDetector, OctaveJumpsFoldBackOnceThePitchIsSettled)
         for (int i = 0; i < c.detectionsAfterLock; ++i)
             untilDetection(detector, signal, position);
 
-        detector.bias(c.jumpHz);
-        detector.bias(c.jumpHz);
+        for (int i = 0; i < 3; ++i)
+            detector.bias(c.jumpHz);
         EXPECT_NEAR(detector.frequency(), c.expected, 0.2f)
             << c.jumpHz << " Hz after " << c.detectionsAfterLock << " detections";
     }
@@ -199,16 +199,21 @@ TEST(PitchDetector, PredictsThePeriodFromSimilarPulses)
     EXPECT_NEAR(detector.predictPeriod(), 160.0f, 0.2f);
 }
 
-TEST(PitchDetector, MedianOfThreeIgnoresOneOutlier)
+// Wild values are held back; every step of a glide passes at once, a jump once confirmed.
+TEST(PitchDetector, JumpGuardPassesGlidesAndConfirmedJumps)
 {
-    PitchDetector::MedianOfThree median;
+    PitchDetector::JumpGuard guard;
     struct Step
     {
         float in, out;
     };
-    for (const auto& step : {Step{200.0f, 0.0f}, Step{201.0f, 200.0f}, Step{400.0f, 201.0f},
-                             Step{202.0f, 202.0f}, Step{203.0f, 203.0f}, Step{50.0f, 202.0f}})
-        EXPECT_EQ(median(step.in), step.out) << step.in;
+    // A jump passes on the third value that agrees with it: the one half a window (two hops)
+    // after its first.
+    for (const auto& step :
+         {Step{200.0f, 200.0f}, Step{204.0f, 204.0f}, Step{400.0f, 204.0f}, Step{206.0f, 206.0f},
+          Step{50.0f, 206.0f}, Step{300.0f, 206.0f}, Step{305.0f, 206.0f}, Step{310.0f, 310.0f},
+          Step{320.0f, 320.0f}, Step{330.0f, 330.0f}, Step{352.0f, 330.0f}, Step{331.0f, 331.0f}})
+        EXPECT_EQ(guard(step.in), step.out) << step.in;
 }
 
 // The mismatch count against a plain bit-by-bit comparison, across word boundaries.
@@ -224,14 +229,21 @@ TEST(BitstreamAcf, CountsMismatchesLikeABitByBitComparison)
         from += length + 1 + (random >> 8) % 70;
     }
 
+    // The newest eleven whole words of the 25, against the bits `shift` before them.
     const auto compared = stream.comparedBits();
+    const auto from = stream.comparedFrom();
     EXPECT_EQ(compared, 11u * 64u);
+    EXPECT_EQ(from, 14u * 64u);
     for (const std::size_t shift : {0u, 1u, 34u, 63u, 64u, 65u, 127u, 128u, 218u, 500u, 799u, 800u})
     {
-        std::size_t expected = 0;
-        for (std::size_t i = 0; i < compared; ++i)
-            expected += stream.bit(i) != stream.bit(i + shift) ? 1u : 0u;
+        std::size_t expected = 0, ones = 0;
+        for (auto i = from; i < from + compared; ++i)
+        {
+            expected += stream.bit(i) != stream.bit(i - shift) ? 1u : 0u;
+            ones += stream.bit(i - shift) ? 1u : 0u;
+        }
         EXPECT_EQ(stream.mismatches(shift), expected) << "shift " << shift;
+        EXPECT_EQ(stream.onesAt(shift), ones) << "shift " << shift;
     }
 }
 

@@ -13,6 +13,7 @@ namespace
 using tova::PitchTracker;
 using trillix::singer::sing;
 using trillix::singer::Vowel;
+using trillix::test::glide;
 using trillix::test::plainTune;
 
 constexpr double sampleRate = 48000.0;
@@ -115,8 +116,9 @@ TEST(PitchTracker, UnpitchedSoundsReportNoPitch)
 
 // Loud noise in the middle of a note blurs it, but the note goes on underneath: the tracker
 // may hold the established pitch through it or fall silent, but never reports another pitch.
-// The detector keeps the pitch meanwhile, and the pitch is back within two windows once the
-// note is clear.
+// It follows its newest windows without a median, so the noise may pull what it reports by up
+// to 3 % (what still counts as in tune) and the detector's own pitch by up to 6 %. The pitch
+// is back within two windows once the note is clear.
 TEST(PitchTracker, PitchReturnsAfterANoisyStretchWithinTheNote)
 {
     const auto melody = sing(plainTune({{200.0, 0.9, 0.2, 0.18, Vowel::u}}), sampleRate);
@@ -134,10 +136,10 @@ TEST(PitchTracker, PitchReturnsAfterANoisyStretchWithinTheNote)
         if (r.end <= noiseStart || r.end > noiseEnd + 1600)
             continue;
         EXPECT_TRUE(r.gateOpen);
-        EXPECT_NEAR(r.detectorHz, 200.0f, 8.0f) << "the detector keeps the pitch at " << r.end;
+        EXPECT_NEAR(r.detectorHz, 200.0f, 12.0f) << "the detector keeps the pitch at " << r.end;
         if (r.end > noiseStart + 1600 && r.end <= noiseEnd && r.hz > 0.0f)
         {
-            EXPECT_NEAR(r.hz, 200.0f, 4.0f) << "in the noise at " << r.end;
+            EXPECT_NEAR(r.hz, 200.0f, 6.0f) << "in the noise at " << r.end;
         }
     }
 
@@ -274,36 +276,6 @@ TEST(PitchTracker, AVowelsPitchEndsInTheConsonantAfterIt)
     }
 }
 
-namespace
-{
-// A voiced glide from fromHz to toHz (exponential, over `length` samples) after `onset`
-// samples of silence and before 4800 more: a pulse train, harmonics falling at 6 dB per
-// octave, and the pitch sung at each sample (0 in the silences).
-struct Glide
-{
-    std::vector<float> signal;
-    std::vector<double> pitch;
-};
-
-Glide glide(double fromHz, double toHz, int onset, int length)
-{
-    Glide g{std::vector<float>(static_cast<std::size_t>(onset + length + 4800), 0.0f), {}};
-    g.pitch.assign(g.signal.size(), 0.0);
-    double phase = 0.0;
-    for (int i = 0; i < length; ++i)
-    {
-        const auto hz = fromHz * std::pow(toHz / fromHz, static_cast<double>(i) / length);
-        phase += hz / sampleRate;
-        double v = 0.0;
-        for (int k = 1; k <= 12; ++k)
-            v += std::sin(2.0 * M_PI * k * phase) / k;
-        g.signal[static_cast<std::size_t>(onset + i)] = static_cast<float>(0.2 * v);
-        g.pitch[static_cast<std::size_t>(onset + i)] = hz;
-    }
-    return g;
-}
-} // namespace
-
 // A spoken word's pitch glides: it falls or rises by up to 4 % every 10 ms, so two windows of
 // the detector (16.7 ms apart) differ by more than a note's start may. A voiced glide is
 // followed from its first windows on.
@@ -317,7 +289,7 @@ TEST(PitchTracker, SpokenGlidesAreFollowed)
     {
         const int onset = 4800;
         const auto length = static_cast<int>(c.seconds * sampleRate);
-        const auto g = glide(c.fromHz, c.toHz, onset, length);
+        const auto g = glide(c.fromHz, c.toHz, sampleRate, onset, length);
 
         // Each report after the first 60 ms matches the pitch somewhere in the 60 ms before it:
         // the tracker's window makes it that late at most.
@@ -339,16 +311,19 @@ TEST(PitchTracker, SpokenGlidesAreFollowed)
     }
 }
 
-// A detection measures the middle of its window (16.7 ms before the window ends) and comes
-// every half window (8.3 ms late on average); with the conditioner's smoothing a gliding
-// pitch is reported some 30 ms after the voice sang it. A median over three windows that
-// held a moving pitch at the middle one added a hop (16.7 ms) to that: about 50 ms.
-TEST(PitchTracker, AGlidingPitchIsReportedAboutAHalfWindowLate)
+// A detection compares the newest 704 samples of its window with the pulses one period
+// before them, so it measures a moment (704 + period) / 2 samples before the window ends:
+// 10 ms for the 200-sample periods of a 240 Hz voice, 12 ms for the 430 samples of 110 Hz.
+// Detections come every quarter window (400 samples, 4 ms late on average) and a block's
+// report half a block (0.7 ms) after that; a glide is never held back by a median. A gliding
+// pitch is therefore reported 12 to 17 ms late (a median over three windows half a window
+// apart, each measured at its oldest half, made that 34 ms).
+TEST(PitchTracker, AGlidingPitchIsReportedWithinTwentyMilliseconds)
 {
     for (const auto toHz : {80.0, 320.0})
     {
         const int onset = 4800, length = 48000;
-        const auto g = glide(160.0, toHz, onset, length);
+        const auto g = glide(160.0, toHz, sampleRate, onset, length);
         const auto reports = track(g.signal);
 
         // The lag (in whole milliseconds) that best explains the reports of the glide.
@@ -367,7 +342,7 @@ TEST(PitchTracker, AGlidingPitchIsReportedAboutAHalfWindowLate)
                 bestLagMs = lagMs;
             }
         }
-        EXPECT_LT(bestLagMs, 42) << "160 to " << toHz << " Hz";
-        EXPECT_GT(bestLagMs, 20) << "160 to " << toHz << " Hz";
+        EXPECT_LE(bestLagMs, 20) << "160 to " << toHz << " Hz";
+        EXPECT_GE(bestLagMs, 5) << "160 to " << toHz << " Hz";
     }
 }

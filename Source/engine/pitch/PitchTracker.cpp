@@ -33,6 +33,12 @@ struct PitchTracker::State
     int confirmations = 0;     // confirming detections in a row
     int holdSamples = 0;       // how long a confirmation carries a held pitch over a failed window
     int sinceGateOpened = 0;   // samples, up to a second
+    // Samples (up to a second) since the detections last found a period that wandered off the
+    // one found just before it, as breath and noise do, and the hop before that detection (the
+    // steady period may have begun anywhere after the one before it). Detections that find no
+    // period leave it running: a note that swells in gives none until it is loud enough.
+    int sincePeriodWandered = 0;
+    int hopSamples = 0;
     int secondSamples = 44100;
 
     void onDetection(float priorHz);
@@ -89,6 +95,9 @@ void PitchTracker::State::onDetection(float priorHz)
         confirmed = false;
         confirmations = 0;
     }
+    const auto previousHz = recentHz[0];
+    if (detectedHz > 0.0f && previousHz > 0.0f && std::abs(detectedHz - previousHz) >= detectedHz * agreement)
+        sincePeriodWandered = hopSamples;
     const bool regular = detectedHz > 0.0f && found.regularity >= minimumRegularity;
     std::copy_backward(recentHz.begin(), recentHz.end() - 1, recentHz.end());
     std::copy_backward(recentRegularHz.begin(), recentRegularHz.end() - 1, recentRegularHz.end());
@@ -112,6 +121,7 @@ void PitchTracker::prepare(double sampleRate)
     state->secondSamples = static_cast<int>(rate);
     // A window of the detector: two periods of the lowest pitch.
     state->holdSamples = static_cast<int>(2.0f / lowestHz * rate);
+    state->hopSamples = state->holdSamples / static_cast<int>(ZeroCrossingCollector::hopsPerWindow);
 }
 
 void PitchTracker::reset()
@@ -140,6 +150,7 @@ void PitchTracker::feed(const float* samples, int count)
         if ((*s.detector)((*s.conditioner)(samples[i])))
             s.onDetection(priorHz);
         s.sinceGateOpened = s.conditioner->gateOpen() ? std::min(s.sinceGateOpened + 1, s.secondSamples) : 0;
+        s.sincePeriodWandered = std::min(s.sincePeriodWandered + 1, s.secondSamples);
     }
 }
 
@@ -186,6 +197,14 @@ float PitchTracker::getDetectorHz() const
 int PitchTracker::getSamplesSinceGateOpened() const
 {
     return state->sinceGateOpened;
+}
+int PitchTracker::getSamplesSincePeriodWandered() const
+{
+    return state->sincePeriodWandered;
+}
+int PitchTracker::getSamplesSinceConfirmation() const
+{
+    return state->sinceConfirmation;
 }
 bool PitchTracker::isGateOpen() const
 {

@@ -57,6 +57,13 @@ public:
     // Samples since the onset gate last opened (0 while it is shut): how long the current
     // note has sounded.
     int getSamplesSinceGateOpened() const;
+    // Samples (up to a second) since two detections in a row last found periods further apart
+    // than `agreement`, as breath, noise and most consonants give, and a hop more: no steady
+    // pitch sounded before that.
+    int getSamplesSincePeriodWandered() const;
+    // Samples since a detection last confirmed or sustained the pitch, up to a window and one
+    // sample: when a note ends, how long the pitch was only held over failed detections.
+    int getSamplesSinceConfirmation() const;
 
 private:
     struct State;

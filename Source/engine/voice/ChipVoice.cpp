@@ -181,28 +181,36 @@ void ChipVoice::decide(int octaveShift)
 
 // The tracker confirms a note's first pitch a window or more after the note began. With a
 // look-ahead the voice can still start on the note: the decisions since the tracker's gate
-// opened for it (at most longestOnset back) take that first pitch.
+// opened for it take that first pitch (at most longestOnset back), but none from before the
+// detections last found a wandering period. What opened the gate before the vowel, a breath or
+// a consonant, gets no square, and neither does the noise before a chance detection in it.
 void ChipVoice::startNoteAtItsOnset()
 {
     const auto size = decisions.size();
     const auto& first = decisions[newest];
     if (delay == 0 || first.hz <= 0.0f || decisions[(newest + size - 1) % size].hz > 0.0f)
         return;
-    const auto onset = std::min(tracker.getSamplesSinceGateOpened(), longestOnset) / blockSize;
+    const auto seen = std::min(tracker.getSamplesSincePeriodWandered(), tracker.getSamplesSinceGateOpened());
+    const auto onset = std::min(seen, longestOnset) / blockSize;
     const auto back = std::min(static_cast<std::size_t>(onset), size - 1);
     for (std::size_t age = 1; age <= back && decisions[(newest + size - age) % size].hz <= 0.0f; ++age)
         decisions[(newest + size - age) % size] = first;
 }
 
-// The tracker ends a note that stops dead later than it reports a pitch: the decisions it made
-// after the note stopped are taken back, so that the voice does not hum on into what follows
-// (with a look-ahead only; the hold below still carries a fading tail).
+// The tracker ends a note later than the note stopped: its window still holds the last pulses
+// for a while, and it holds the pitch over a few failed detections before it lets go. The
+// decisions made after the note stopped are taken back, so that the voice does not hum on into
+// what follows: those since the last detection that confirmed the pitch (the held ones had
+// nothing to go on), and at least those a note that stops dead leaves behind. With a
+// look-ahead only; the hold below still carries a fading tail.
 void ChipVoice::endNoteWhereItStopped()
 {
     const auto size = decisions.size();
-    if (decisions[newest].hz > 0.0f || decisions[(newest + size - 1) % size].hz <= 0.0f)
+    if (delay == 0 || decisions[newest].hz > 0.0f || decisions[(newest + size - 1) % size].hz <= 0.0f)
         return;
-    for (std::size_t age = 1; age <= endTrim; ++age)
+    const auto unconfirmed = static_cast<std::size_t>(tracker.getSamplesSinceConfirmation() / blockSize);
+    const auto trim = std::min(std::max(endTrim, unconfirmed), delay);
+    for (std::size_t age = 1; age <= trim; ++age)
         decisions[(newest + size - age) % size] = {};
 }
 

@@ -267,3 +267,46 @@ TEST(ChipVoice, WithLookAheadAGlideIsPlayedWhereTheSourceSingsIt)
     }
 }
 } // namespace
+
+namespace
+{
+// A vowel between two stretches of breath noise that keep the tracker's gate open: with LIVE
+// off the square covers the vowel and not the breath around it. The tracker detects every hop
+// (400 samples at 48 kHz), the voice allows for its lag within 6 ms (288 samples, as for a
+// glide) and decides every block, so the square starts within that much of the vowel, and ends
+// no later than the hold after a note (800 samples) and that much after it.
+TEST(ChipVoice, WithLookAheadTheSquareLeavesTheBreathAroundAVowel)
+{
+    constexpr int lookAhead = 2880;
+    constexpr int slack = 400 + 288 + block;
+    for (const auto hz : {140.0, 280.0})
+    {
+        const int breath = 7200, vowel = 24000;
+        const int vowelStart = 4800 + breath, vowelEnd = vowelStart + vowel;
+        std::vector<float> pitchInput(static_cast<std::size_t>(vowelEnd + breath + 9600), 0.0f);
+        const auto noise = trillix::test::unpitchedSounds(breath, sampleRate, 7)[1].samples;
+        const auto sung = trillix::test::sustainedVowel(hz, sampleRate, vowel, 0.3f);
+        std::copy(noise.begin(), noise.end(), pitchInput.begin() + 4800);
+        std::copy(sung.begin(), sung.end(), pitchInput.begin() + vowelStart);
+        std::copy(noise.begin(), noise.end(), pitchInput.begin() + vowelEnd);
+        std::vector<float> source(pitchInput.size(), 0.0f);
+        std::copy(pitchInput.begin(), pitchInput.end() - lookAhead, source.begin() + lookAhead);
+
+        ChipVoice voice;
+        voice.prepare(sampleRate, block);
+        voice.setLookAhead(lookAhead);
+        const auto played = run(voice, source, pitchInput, source).pitch;
+        int first = -1, last = -1; // where the source is when the square starts and ends
+        for (std::size_t b = 0; b < played.size(); ++b)
+            if (played[b] > 0.0f)
+            {
+                last = static_cast<int>(b + 1) * block - lookAhead;
+                first = first < 0 ? last : first;
+            }
+        EXPECT_GE(first, vowelStart - slack) << hz << " Hz";
+        EXPECT_LE(first, vowelStart + slack) << hz << " Hz";
+        EXPECT_GE(last, vowelEnd - slack) << hz << " Hz";
+        EXPECT_LE(last, vowelEnd + 800 + slack) << hz << " Hz";
+    }
+}
+} // namespace

@@ -312,9 +312,12 @@ void TOVAProcessor::setStateInformation(const void* data, int sizeInBytes)
     state.removeChild(storedCompare, nullptr);
 
     // A value that is not a finite number cannot be used; the parameter keeps the one it has.
+    // The parameter tree reads the first child that carries the parameter's id, whatever its
+    // type, so that is the child checked (a stray element with a PARAM's id would otherwise
+    // reach the framework's number reader unchecked).
     for (auto* parameter : AudioProcessor::getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*>(parameter))
-            if (auto stored = findParameter(state, ranged->paramID);
+            if (auto stored = state.getChildWithProperty(idAttribute, ranged->paramID);
                 stored.hasProperty(valueAttribute) && !tova::document::finiteNumber(stored[valueAttribute]))
                 stored.setProperty(valueAttribute,
                                    static_cast<double>(ranged->convertFrom0to1(ranged->getValue())), nullptr);

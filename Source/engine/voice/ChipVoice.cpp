@@ -186,15 +186,14 @@ void ChipVoice::decide(int octaveShift)
 // a consonant, gets no square, and neither does the noise before a chance detection in it.
 void ChipVoice::startNoteAtItsOnset()
 {
-    const auto size = decisions.size();
     const auto& first = decisions[newest];
-    if (delay == 0 || first.hz <= 0.0f || decisions[(newest + size - 1) % size].hz > 0.0f)
+    if (delay == 0 || first.hz <= 0.0f || decisions[indexAged(1)].hz > 0.0f)
         return;
     const auto seen = std::min(tracker.getSamplesSincePeriodWandered(), tracker.getSamplesSinceGateOpened());
     const auto onset = std::min(seen, longestOnset) / blockSize;
-    const auto back = std::min(static_cast<std::size_t>(onset), size - 1);
-    for (std::size_t age = 1; age <= back && decisions[(newest + size - age) % size].hz <= 0.0f; ++age)
-        decisions[(newest + size - age) % size] = first;
+    const auto back = std::min(static_cast<std::size_t>(onset), decisions.size() - 1);
+    for (std::size_t age = 1; age <= back && decisions[indexAged(age)].hz <= 0.0f; ++age)
+        decisions[indexAged(age)] = first;
 }
 
 // The tracker ends a note later than the note stopped: its window still holds the last pulses
@@ -205,13 +204,12 @@ void ChipVoice::startNoteAtItsOnset()
 // look-ahead only; the hold below still carries a fading tail.
 void ChipVoice::endNoteWhereItStopped()
 {
-    const auto size = decisions.size();
-    if (delay == 0 || decisions[newest].hz > 0.0f || decisions[(newest + size - 1) % size].hz <= 0.0f)
+    if (delay == 0 || decisions[newest].hz > 0.0f || decisions[indexAged(1)].hz <= 0.0f)
         return;
     const auto unconfirmed = static_cast<std::size_t>(tracker.getSamplesSinceConfirmation() / blockSize);
     const auto trim = std::min(std::max(endTrim, unconfirmed), delay);
     for (std::size_t age = 1; age <= trim; ++age)
-        decisions[(newest + size - age) % size] = {};
+        decisions[indexAged(age)] = {};
 }
 
 // The decision made for the moment the source has reached now. Where there is none, the note
@@ -220,14 +218,18 @@ void ChipVoice::endNoteWhereItStopped()
 // endHold more decisions, half the tracker's window. With LIVE on the voice plays every note
 // as late as the tracker reports it anyway, and a hold would hum on into the consonant after
 // the vowel.
+// Where in the ring the decision made `age` decisions before the newest one lies.
+std::size_t ChipVoice::indexAged(std::size_t age) const
+{
+    return (newest + decisions.size() - age) % decisions.size();
+}
+
 ChipVoice::Decision ChipVoice::aligned() const
 {
-    const auto size = decisions.size();
-    const auto at = [this, size](std::size_t age) -> const Decision&
-    { return decisions[(newest + size - age) % size]; };
+    const auto at = [this](std::size_t age) -> const Decision& { return decisions[indexAged(age)]; };
     if (at(delay).hz > 0.0f)
         return at(delay);
-    const auto held = delay > 0 ? std::min(delay + endHold, size - 1) : 0;
+    const auto held = delay > 0 ? std::min(delay + endHold, decisions.size() - 1) : 0;
     for (auto age = delay + 1; age <= held; ++age)
         if (at(age).hz > 0.0f)
             return at(age);

@@ -86,6 +86,7 @@ private:
     void decide(int octaveShift);
     void startNoteAtItsOnset();
     void endNoteWhereItStopped();
+    std::size_t indexAged(std::size_t age) const;
     Decision aligned() const;
     void matchLoudness();
 

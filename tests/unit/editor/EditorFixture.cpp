@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "XWake.h"
 #include "support/MessageLoop.h"
 
 #include <cstdlib>
@@ -85,14 +86,22 @@ void EditorFixture::openEditor()
     pump(20);
     // Pop-up menus close at once in an application without the input focus; a desktop's window
     // manager gives a new window the focus, a bare X server does not, so the window takes it here.
+    // The X server grants the focus a moment later, and the window then hands it to the editor;
+    // a grant handled mid-test would move the keyboard focus back to the editor (away from a
+    // control a test has tabbed to, closing a value field), so the test starts once the editor
+    // has it. The grant can sit unread in Xlib's queue (see wakeXWindow), and on a loaded
+    // machine the window may not be on screen yet when it first asks: it asks again and wakes
+    // itself until the editor has the focus.
     if (auto* peer = view->getPeer())
     {
-        peer->grabFocus();
-        // The X server grants the focus a moment later, and the window then hands it to the
-        // editor; a grant arriving mid-test would move the keyboard focus back to the editor, so
-        // the test starts once the editor has it.
-        runMessagesUntil([this] { return juce::Component::getCurrentlyFocusedComponent() == view.get(); },
-                         300);
+        const auto editorHasFocus = [this]
+        { return juce::Component::getCurrentlyFocusedComponent() == view.get(); };
+        for (int attempt = 0; attempt < 25 && !editorHasFocus(); ++attempt)
+        {
+            peer->grabFocus();
+            wakeXWindow(peer->getNativeHandle());
+            runMessagesUntil(editorHasFocus, 200);
+        }
     }
     pump(20);
 }

@@ -1,7 +1,5 @@
 #include "EditorFixture.h"
 
-#include "support/MessageLoop.h"
-
 #include <vector>
 
 namespace
@@ -27,17 +25,6 @@ struct GestureCounter final : juce::AudioProcessorParameter::Listener
 class Keyboard : public EditorFixture
 {
 protected:
-    void SetUp() override
-    {
-        EditorFixture::SetUp();
-        // The X server may grant the window its focus later than the fixture waits (a slow build,
-        // a busy machine), and the window then hands the keyboard focus to the editor, away from
-        // the control a test has tabbed to: these tests start once the window has it.
-        if (auto* peer = editor().getPeer())
-            trillix::test::runMessagesUntil([peer] { return peer->isFocused(); }, 5000);
-        pump(20);
-    }
-
     const juce::KeyPress tab{juce::KeyPress::tabKey};
     const juce::KeyPress shiftTab{juce::KeyPress::tabKey, juce::ModifierKeys::shiftModifier, 0};
 

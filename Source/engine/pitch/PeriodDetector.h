@@ -76,11 +76,13 @@ public:
     int harmonicRange() const { return range; }
     const ZeroCrossingCollector& edges() const { return collector; }
     const BitstreamAcf& bitstream() const { return bits; }
+    // The share of the strong pulses in view that repeat after this many samples (at most
+    // half the window).
+    float regularityAt(int period) const;
 
 private:
     void drawBitstream();
     void autocorrelate();
-    float regularityAt(int period) const;
     int countMismatches(int& period, bool refine) const;
     int searchNeighbourhood(int& period, int count) const;
 

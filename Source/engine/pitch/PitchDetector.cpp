@@ -11,6 +11,8 @@ constexpr float lockPeriodicity = 0.9f; // clear enough to trust a new pitch out
 constexpr float weakPeriodicity = 0.8f; // too unclear to move the pitch
 // Octave folding starts once the pitch has held for a window and a half.
 constexpr unsigned framesBeforeOctaveFolding = 3 * ZeroCrossingCollector::hopsPerWindow / 2;
+// How much less of its pulses a shorter period may repeat and still count as repeating as well.
+constexpr float octaveRegularityMargin = 0.015f;
 } // namespace
 
 float PitchDetector::JumpGuard::operator()(float v)
@@ -66,7 +68,11 @@ bool PitchDetector::operator()(float s)
 }
 
 // A whole multiple or fraction of the current pitch counts as an octave error once the pitch
-// has been stable for a few detections: the current pitch is fed again in its place.
+// has been stable for a few detections: the current pitch is fed again in its place. Not so a
+// multiple whose shorter period the latest pulses repeat as well as the current one: a pulse
+// train that repeats every period also repeats every two, so there the current pitch was the
+// error (a weak tone at half the voice's pitch, a radio's hum, makes the longer period win a
+// detection now and then, and the pitch would otherwise stay folded onto it).
 bool PitchDetector::foldOctave(float current, float incoming, float tolerance)
 {
     if (framesSinceShift < framesBeforeOctaveFolding)
@@ -82,12 +88,24 @@ bool PitchDetector::foldOctave(float current, float incoming, float tolerance)
         return false;
     }
     const auto multiple = std::round(incoming / current);
-    if (multiple >= 2.0f && std::abs(current - incoming / multiple) < tolerance)
+    if (multiple >= 2.0f && std::abs(current - incoming / multiple) < tolerance &&
+        !shorterPeriodRepeatsAsWell(incoming, current))
     {
         feed(incoming / multiple);
         return true;
     }
     return false;
+}
+
+bool PitchDetector::shorterPeriodRepeatsAsWell(float higherHz, float lowerHz) const
+{
+    const auto shorter = sampleRate / higherHz;
+    const auto longer = sampleRate / lowerHz;
+    if (!(shorter >= static_cast<float>(periods.minimumPeriod())) ||
+        !(longer <= static_cast<float>(periods.bitstream().size() / 2)))
+        return false;
+    return periods.regularityAt(static_cast<int>(std::lround(shorter))) >=
+           periods.regularityAt(static_cast<int>(std::lround(longer))) - octaveRegularityMargin;
 }
 
 void PitchDetector::bias(float incoming)

@@ -54,6 +54,7 @@ public:
 private:
     void feed(float v) { hz = frequencyGuard(v); }
     bool foldOctave(float current, float incoming, float tolerance);
+    bool shorterPeriodRepeatsAsWell(float higherHz, float lowerHz) const;
 
     PeriodDetector periods;
     float sampleRate;

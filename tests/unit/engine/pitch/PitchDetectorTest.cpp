@@ -190,6 +190,22 @@ TEST(PitchDetector, OctaveJumpsFoldBackOnceThePitchIsSettled)
     }
 }
 
+// A settled pitch that turns out to be the sub-octave (a weak tone at half the voice's pitch
+// won the first detections) moves up once the pulses repeat at the shorter period as well: a
+// train that repeats every period also repeats every two, so the longer one was never the voice.
+TEST(PitchDetector, AnOctaveAboveIsTakenWhenThePulsesRepeatAtItsPeriod)
+{
+    auto detector = makeDetector(48000.0);
+    const auto low = square(220.0, 48000.0, 24000);
+    const auto high = square(440.0, 48000.0, 12000);
+    for (const auto x : low)
+        detector(x);
+    ASSERT_NEAR(detector.frequency(), 220.0f, 2.0f);
+    for (const auto x : high)
+        detector(x);
+    EXPECT_NEAR(detector.frequency(), 440.0f, 4.0f);
+}
+
 TEST(PitchDetector, PredictsThePeriodFromSimilarPulses)
 {
     PeriodDetector detector(60.0f, 1400.0f, 48000.0f, -45.0f);

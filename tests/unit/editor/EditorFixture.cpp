@@ -1,7 +1,7 @@
 #include "EditorFixture.h"
 
-#include "XWake.h"
 #include "support/MessageLoop.h"
+#include "support/XWake.h"
 
 #include <cstdlib>
 #include <dlfcn.h>

@@ -1,4 +1,4 @@
-#include "XWake.h"
+#include "support/XWake.h"
 
 // Xlib's macros (None, Bool, Status) clash with JUCE's names, so this file includes no JUCE.
 #include <X11/Xlib.h>

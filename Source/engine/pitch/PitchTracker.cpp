@@ -66,7 +66,13 @@ void PitchTracker::State::onDetection(float priorHz)
     const auto glide = earlier > 0.0f ? before * before / earlier : 0.0f;
     const bool onGlide = glide > 0.0f && std::abs(glide - before) < before * maximumGlideStep;
 
-    const bool locked = priorHz == 0.0f && detector->frequency() != 0.0f;
+    // The detector has just found a pitch afresh. In a note's first window a plainly clear
+    // detection counts on its own. Later on the detector found it afresh because it forgot a
+    // pitch within an open gate, where breath and noise sound too: there the window's pulses
+    // must also repeat plainly, and it must agree with the detection a hop before.
+    const bool locked =
+        priorHz == 0.0f && detector->frequency() != 0.0f &&
+        (sinceGateOpened < holdSamples || (found.regularity >= clearLock && near(recentHz[0])));
     const bool agrees =
         detectedHz > 0.0f &&
         (locked ? clarity >= clearLock
@@ -115,6 +121,9 @@ PitchTracker::~PitchTracker() = default;
 void PitchTracker::prepare(double sampleRate)
 {
     const auto rate = static_cast<float>(sampleRate > 0.0 ? sampleRate : 44100.0);
+    // Everything starts over, the confirmation history too: a tracker prepared again hears
+    // the same input as one prepared once.
+    *state = State{};
     state->conditioner.emplace(SignalConditioner::Config{}, lowestHz, highestHz, rate);
     state->detector.emplace(lowestHz, highestHz, rate, hysteresisDb);
     state->sampleRate = rate;
@@ -174,6 +183,12 @@ void PitchTracker::update()
     }
     else
     {
+        // No detection has confirmed or sustained a pitch for a whole window, though the gate is
+        // still open (a consonant, a breath between two vowels): the detector forgets the last
+        // vowel's pitch, so that the next vowel is found afresh instead of being held back (or
+        // folded) as a jump from it.
+        if (!s.confirmed && s.sinceConfirmation > s.holdSamples)
+            s.detector->clearFrequency();
         const auto hz = s.detector->frequency();
         const bool reportable =
             hz >= lowestReportedHz && hz <= highestReportedHz && s.clarity >= minimumClarity && s.confirmed;

@@ -117,8 +117,9 @@ TEST(PitchTracker, UnpitchedSoundsReportNoPitch)
 // Loud noise in the middle of a note blurs it, but the note goes on underneath: the tracker
 // may hold the established pitch through it or fall silent, but never reports another pitch.
 // It follows its newest windows without a median, so the noise may pull what it reports by up
-// to 3 % (what still counts as in tune) and the detector's own pitch by up to 6 %. The pitch
-// is back within two windows once the note is clear.
+// to 3 % (what still counts as in tune) and the detector's own pitch by up to 6 %, unless the
+// detector has forgotten it (no window confirmed it for a whole window). The pitch is back
+// within two windows once the note is clear.
 TEST(PitchTracker, PitchReturnsAfterANoisyStretchWithinTheNote)
 {
     const auto melody = sing(plainTune({{200.0, 0.9, 0.2, 0.18, Vowel::u}}), sampleRate);
@@ -136,7 +137,10 @@ TEST(PitchTracker, PitchReturnsAfterANoisyStretchWithinTheNote)
         if (r.end <= noiseStart || r.end > noiseEnd + 1600)
             continue;
         EXPECT_TRUE(r.gateOpen);
-        EXPECT_NEAR(r.detectorHz, 200.0f, 12.0f) << "the detector keeps the pitch at " << r.end;
+        if (r.detectorHz != 0.0f)
+        {
+            EXPECT_NEAR(r.detectorHz, 200.0f, 12.0f) << "the detector keeps the pitch at " << r.end;
+        }
         if (r.end > noiseStart + 1600 && r.end <= noiseEnd && r.hz > 0.0f)
         {
             EXPECT_NEAR(r.hz, 200.0f, 6.0f) << "in the noise at " << r.end;
@@ -274,6 +278,41 @@ TEST(PitchTracker, AVowelsPitchEndsInTheConsonantAfterIt)
                                       << " samples into the consonant";
             }
     }
+}
+
+// Through a consonant the gate stays open, but once no window has confirmed the last vowel's
+// pitch for a whole window, the detector forgets it: the next vowel is found afresh, as fast
+// as a note's first, instead of being held back as a jump from the last one.
+TEST(PitchTracker, TheVowelAfterAConsonantIsFoundAfresh)
+{
+    // A spoken vowel glides; the one after the consonant falls from 300 to 200 Hz.
+    const auto first = glide(200.0, 200.0, sampleRate, 0, 24000);
+    const auto second = glide(300.0, 200.0, sampleRate, 0, 9600);
+    trillix::singer::NoiseSource noise(11);
+    std::vector<float> afterConsonant(first.signal.begin(), first.signal.begin() + 24000);
+    for (int i = 0; i < 4800; ++i)
+        afterConsonant.push_back(0.3f * static_cast<float>(noise.next()));
+    std::vector<float> afterSilence(4800, 0.0f);
+    for (auto* signal : {&afterConsonant, &afterSilence})
+        signal->insert(signal->end(), second.signal.begin(), second.signal.begin() + 9600);
+    const auto vowelStart = static_cast<int>(afterConsonant.size()) - 9600;
+
+    // Samples from the vowel's start until the tracker reports its pitch within 5 %.
+    const auto followedAfter = [&second](const std::vector<Report>& reports, int start)
+    {
+        for (const auto& r : reports)
+            if (r.end > start && r.end - start < 9600 &&
+                std::abs(r.hz / second.pitch[static_cast<std::size_t>(r.end - 1 - start)] - 1.0) < 0.05)
+                return r.end - start;
+        return 9600;
+    };
+    const auto reports = track(afterConsonant);
+    const auto* lastInConsonant =
+        firstReport(reports, vowelStart - block - 1, [](const Report&) { return true; });
+    ASSERT_NE(lastInConsonant, nullptr);
+    EXPECT_TRUE(lastInConsonant->gateOpen);
+    EXPECT_EQ(lastInConsonant->detectorHz, 0.0f) << "the last vowel's pitch is forgotten";
+    EXPECT_LE(followedAfter(reports, vowelStart), followedAfter(track(afterSilence), 4800));
 }
 
 // A spoken word's pitch glides: it falls or rises by up to 4 % every 10 ms, so two windows of

@@ -302,7 +302,9 @@ TEST(PitchTracker, TheVowelAfterAConsonantIsFoundAfresh)
     {
         for (const auto& r : reports)
             if (r.end > start && r.end - start < 9600 &&
-                std::abs(r.hz / second.pitch[static_cast<std::size_t>(r.end - 1 - start)] - 1.0) < 0.05)
+                std::abs(static_cast<double>(r.hz) /
+                             second.pitch[static_cast<std::size_t>(r.end - 1 - start)] -
+                         1.0) < 0.05)
                 return r.end - start;
         return 9600;
     };

@@ -54,8 +54,8 @@ public:
     // The detector's own frequency, which survives short dips of clarity within a note.
     float getDetectorHz() const;
     bool isGateOpen() const;
-    // Samples since the onset gate last opened (0 while it is shut): how long the current
-    // note has sounded.
+    // Samples (up to a second) since the onset gate last opened, 0 while it is shut: how long
+    // the current note has sounded.
     int getSamplesSinceGateOpened() const;
     // Samples (up to a second) since two detections in a row last found periods further apart
     // than `agreement`, as breath, noise and most consonants give, and a hop more: no steady

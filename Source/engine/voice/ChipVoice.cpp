@@ -212,18 +212,18 @@ void ChipVoice::endNoteWhereItStopped()
         decisions[indexAged(age)] = {};
 }
 
-// The decision made for the moment the source has reached now. Where there is none, the note
-// has ended, or the tracker has let go of a vowel whose fading tail still sounds (its windows
-// stop agreeing as its shape changes): with a look-ahead, the note's last pitch goes on for
-// endHold more decisions, half the tracker's window. With LIVE on the voice plays every note
-// as late as the tracker reports it anyway, and a hold would hum on into the consonant after
-// the vowel.
 // Where in the ring the decision made `age` decisions before the newest one lies.
 std::size_t ChipVoice::indexAged(std::size_t age) const
 {
     return (newest + decisions.size() - age) % decisions.size();
 }
 
+// The decision made for the moment the source has reached now. Where there is none, the note
+// has ended, or the tracker has let go of a vowel whose fading tail still sounds (its windows
+// stop agreeing as its shape changes): with a look-ahead, the note's last pitch goes on for
+// endHold more decisions, half the tracker's window. With LIVE on the voice plays every note
+// as late as the tracker reports it anyway, and a hold would hum on into the consonant after
+// the vowel.
 ChipVoice::Decision ChipVoice::aligned() const
 {
     const auto at = [this](std::size_t age) -> const Decision& { return decisions[indexAged(age)]; };

@@ -266,10 +266,7 @@ TEST(ChipVoice, WithLookAheadAGlideIsPlayedWhereTheSourceSingsIt)
         EXPECT_LE(std::abs(bestLagMs), 6) << "160 to " << toHz << " Hz: " << bestLagMs << " ms";
     }
 }
-} // namespace
 
-namespace
-{
 // A vowel between two stretches of breath noise that keep the tracker's gate open: with LIVE
 // off the square covers the vowel and not the breath around it. The tracker detects every hop
 // (400 samples at 48 kHz), the voice allows for its lag within 6 ms (288 samples, as for a

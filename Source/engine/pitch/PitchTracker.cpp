@@ -10,6 +10,13 @@
 
 namespace tova
 {
+namespace
+{
+// The detections a glide is measured over: two hops, so that one detection's jitter moves the
+// carried pitch less than the glide does.
+constexpr std::size_t glideDetections = 3;
+} // namespace
+
 struct PitchTracker::State
 {
     std::optional<SignalConditioner> conditioner;
@@ -40,8 +47,20 @@ struct PitchTracker::State
     int sincePeriodWandered = 0;
     int hopSamples = 0;
     int secondSamples = 44100;
+    // The detector's frequency after each of the latest detections, newest first, and how far
+    // it glided per sample (as a log ratio) over them while it moved smoothly; 0 otherwise.
+    std::array<float, glideDetections> glideHz{};
+    float glidePerSample = 0.0f;
+    int sinceDetection = 0;
 
     void onDetection(float priorHz);
+    // Forgets the pitch within the detector, and the glide that led to it.
+    void forgetPitch()
+    {
+        detector->clearFrequency();
+        glideHz.fill(0.0f);
+        glidePerSample = 0.0f;
+    }
 };
 
 // Unpitched sound (noise, breath) often looks periodic to a single window: its strong pulses
@@ -109,6 +128,21 @@ void PitchTracker::State::onDetection(float priorHz)
     std::copy_backward(recentRegularHz.begin(), recentRegularHz.end() - 1, recentRegularHz.end());
     recentHz[0] = detectedHz;
     recentRegularHz[0] = regular ? detectedHz : 0.0f;
+
+    std::copy_backward(glideHz.begin(), glideHz.end() - 1, glideHz.end());
+    glideHz[0] = detector->frequency();
+    sinceDetection = 0;
+    // Only a pitch that moved smoothly is carried on: not one that jumped, started or ended.
+    const auto smooth = [](float newer, float older) {
+        return newer > 0.0f && older > 0.0f &&
+               std::abs(newer - older) < older * PitchDetector::JumpGuard::step;
+    };
+    const bool gliding = std::equal(glideHz.begin() + 1, glideHz.end(), glideHz.begin(),
+                                    [&smooth](float older, float newer) { return smooth(newer, older); });
+    glidePerSample = gliding
+                         ? std::log(glideHz.front() / glideHz.back()) /
+                               static_cast<float>((glideHz.size() - 1) * static_cast<std::size_t>(hopSamples))
+                         : 0.0f;
 }
 
 PitchTracker::PitchTracker()
@@ -136,7 +170,7 @@ void PitchTracker::prepare(double sampleRate)
 void PitchTracker::reset()
 {
     if (state->detector)
-        state->detector->clearFrequency();
+        state->forgetPitch();
     state->outputHz = 0.0f;
 }
 
@@ -156,6 +190,7 @@ void PitchTracker::feed(const float* samples, int count)
     {
         const auto priorHz = s.detector->frequency();
         s.sinceConfirmation = std::min(s.sinceConfirmation + 1, s.holdSamples + 1);
+        s.sinceDetection = std::min(s.sinceDetection + 1, s.holdSamples);
         if ((*s.detector)((*s.conditioner)(samples[i])))
             s.onDetection(priorHz);
         s.sinceGateOpened = s.conditioner->gateOpen() ? std::min(s.sinceGateOpened + 1, s.secondSamples) : 0;
@@ -175,7 +210,7 @@ void PitchTracker::update()
         // The note ended: the next one is found afresh. This holds for as long as the gate is
         // shut, so that the detector cannot lock on the note's dying edges in the meantime and
         // hand that pitch to the next note.
-        s.detector->clearFrequency();
+        s.forgetPitch();
         s.outputHz = 0.0f;
         s.confirmed = false;
         s.misses = 0;
@@ -188,7 +223,7 @@ void PitchTracker::update()
         // vowel's pitch, so that the next vowel is found afresh instead of being held back (or
         // folded) as a jump from it.
         if (!s.confirmed && s.sinceConfirmation > s.holdSamples)
-            s.detector->clearFrequency();
+            s.forgetPitch();
         const auto hz = s.detector->frequency();
         const bool reportable =
             hz >= lowestReportedHz && hz <= highestReportedHz && s.clarity >= minimumClarity && s.confirmed;
@@ -200,6 +235,17 @@ void PitchTracker::update()
 float PitchTracker::getHz() const
 {
     return state->outputHz;
+}
+float PitchTracker::getHzAhead(int aheadSamples) const
+{
+    const auto& s = *state;
+    if (s.outputHz <= 0.0f || s.glidePerSample == 0.0f)
+        return s.outputHz;
+    const auto ahead =
+        static_cast<float>(s.sinceDetection + aheadSamples) + measuredLagSeconds * s.sampleRate;
+    const auto ratio =
+        std::clamp(std::exp(s.glidePerSample * ahead), 1.0f / (1.0f + furthestLead), 1.0f + furthestLead);
+    return s.outputHz * ratio;
 }
 float PitchTracker::getClarity() const
 {

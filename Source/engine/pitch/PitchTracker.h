@@ -32,6 +32,12 @@ public:
     // A confirmed pitch also goes on with detections this clear within this distance of it.
     static constexpr float sustainClarity = 0.8f;
     static constexpr float sustainAgreement = 0.12f;
+    // A detection measures the pitch of its window's newest compared pulses, about this long
+    // before the detection for a 200 Hz voice.
+    static constexpr float measuredLagSeconds = 0.007f;
+    // How far (relative) a pitch is carried on along its glide at most: about what a wide
+    // vibrato (±9 % at 7 Hz) moves in 20 ms.
+    static constexpr float furthestLead = 0.08f;
 
     PitchTracker();
     ~PitchTracker();
@@ -50,6 +56,10 @@ public:
     void update();
 
     float getHz() const;
+    // The reported pitch carried on along its glide to `aheadSamples` after the latest sample
+    // fed: a detection measures the pitch some milliseconds back, and a voice that cannot look
+    // ahead would otherwise trail every vibrato and glide by that much.
+    float getHzAhead(int aheadSamples) const;
     float getClarity() const;
     // The detector's own frequency, which survives short dips of clarity within a note.
     float getDetectorHz() const;

@@ -165,7 +165,11 @@ void ChipVoice::decide(int octaveShift)
         startNoteAtItsOnset();
         endNoteWhereItStopped();
     }
-    const auto decision = decisions.empty() ? Decision{tracker.getHz(), tracker.getClarity()} : aligned();
+    auto decision = decisions.empty() ? Decision{tracker.getHz(), tracker.getClarity()} : aligned();
+    // With no look-ahead the voice plays the pitch where the source is now, half this block on,
+    // rather than where the tracker last measured it.
+    if (delay == 0)
+        decision.hz = tracker.getHzAhead(blockSize / 2);
     const auto hz = decision.hz;
     currentPitch = hz;
     context.hz = hz;

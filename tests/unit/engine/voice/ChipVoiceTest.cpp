@@ -224,47 +224,50 @@ namespace
 // With LIVE off the voice plays each pitch when the source reaches the moment it was sung: the
 // pitch it plays matches the glide's own formula at the source's position. The tracker reports a
 // glide 10 ms (at 300 Hz) to 17 ms (at 80 Hz) late and the voice allows 12 ms for that, in whole
-// blocks: it lands within 6 ms.
-TEST(ChipVoice, WithLookAheadAGlideIsPlayedWhereTheSourceSingsIt)
+// blocks: it lands within 6 ms. With LIVE on it carries the pitch on along its glide by as much,
+// so it lands as close to where the source sings now (without that it trails by 10 to 16 ms).
+TEST(ChipVoice, AGlideIsPlayedWhereTheSourceSingsIt)
 {
-    constexpr int lookAhead = 2880;
     constexpr int samplesPerMs = 48;
-    for (const auto toHz : {80.0, 320.0})
-    {
-        const int onset = 4800, length = 48000;
-        const auto g = trillix::test::glide(160.0, toHz, sampleRate, onset, length);
-        std::vector<float> source(g.signal.size(), 0.0f);
-        std::copy(g.signal.begin(), g.signal.end() - lookAhead, source.begin() + lookAhead);
-
-        ChipVoice voice;
-        voice.prepare(sampleRate, block);
-        voice.setLookAhead(lookAhead);
-        const auto played = run(voice, source, g.signal, source).pitch;
-
-        // The lag (whole ms, negative when early) that best explains what each block decided
-        // (it plays from the block's end on) against what the source sings there.
-        int bestLagMs = 0;
-        double bestError = std::numeric_limits<double>::max();
-        for (int lagMs = -30; lagMs <= 30; ++lagMs)
+    for (const auto lookAhead : {2880, 0})
+        for (const auto toHz : {80.0, 320.0})
         {
-            double error = 0.0;
-            for (std::size_t b = 0; b < played.size(); ++b)
+            const int onset = 4800, length = 48000;
+            const auto g = trillix::test::glide(160.0, toHz, sampleRate, onset, length);
+            std::vector<float> source(g.signal.size(), 0.0f);
+            std::copy(g.signal.begin(), g.signal.end() - lookAhead, source.begin() + lookAhead);
+
+            ChipVoice voice;
+            voice.prepare(sampleRate, block);
+            voice.setLookAhead(lookAhead);
+            const auto played = run(voice, source, g.signal, source).pitch;
+
+            // The lag (whole ms, negative when early) that best explains what each block decided
+            // (it plays from the block's end on) against what the source sings there.
+            int bestLagMs = 0;
+            double bestError = std::numeric_limits<double>::max();
+            for (int lagMs = -30; lagMs <= 30; ++lagMs)
             {
-                const auto end = static_cast<int>(b + 1) * block;
-                if (end < onset + lookAhead + 9600 || end > onset + lookAhead + length - 2400 ||
-                    played[b] <= 0.0f)
-                    continue;
-                const auto sung = g.pitch[static_cast<std::size_t>(end - lookAhead - lagMs * samplesPerMs)];
-                error += std::abs(std::log(static_cast<double>(played[b]) / sung));
+                double error = 0.0;
+                for (std::size_t b = 0; b < played.size(); ++b)
+                {
+                    const auto end = static_cast<int>(b + 1) * block;
+                    if (end < onset + lookAhead + 9600 || end > onset + lookAhead + length - 2400 ||
+                        played[b] <= 0.0f)
+                        continue;
+                    const auto sung =
+                        g.pitch[static_cast<std::size_t>(end - lookAhead - lagMs * samplesPerMs)];
+                    error += std::abs(std::log(static_cast<double>(played[b]) / sung));
+                }
+                if (error < bestError)
+                {
+                    bestError = error;
+                    bestLagMs = lagMs;
+                }
             }
-            if (error < bestError)
-            {
-                bestError = error;
-                bestLagMs = lagMs;
-            }
+            EXPECT_LE(std::abs(bestLagMs), 6)
+                << "look-ahead " << lookAhead << ", 160 to " << toHz << " Hz: " << bestLagMs << " ms";
         }
-        EXPECT_LE(std::abs(bestLagMs), 6) << "160 to " << toHz << " Hz: " << bestLagMs << " ms";
-    }
 }
 
 // A vowel between two stretches of breath noise that keep the tracker's gate open: with LIVE

@@ -48,6 +48,15 @@ public:
         predictedGuard = {};
     }
 
+    // Takes a pitch that the caller has confirmed as the jump guard would (it agrees with a
+    // detection half a window before it), without waiting for the guard.
+    void takeConfirmed(float newHz)
+    {
+        frequencyGuard = {};
+        hz = frequencyGuard(newHz);
+        framesSinceShift = 0;
+    }
+
     float periodicity() const { return periods.fundamental().periodicity; }
     const PeriodDetector& periodDetector() const { return periods; }
 

@@ -105,6 +105,15 @@ void PitchTracker::State::onDetection(float priorHz)
                           std::abs(detectedHz - priorHz) < detectedHz * sustainAgreement;
     if (agrees && found.regularity >= minimumRegularity)
     {
+        // The detection passed the test the detector's jump guard applies to a step (it agrees
+        // with the detection half a window before it), but the guard may still hold the old
+        // pitch: weaker windows in between feed it the old pitch again and restart its count,
+        // so a spoken step of a semitone or two waited three or four detections. It is taken.
+        const auto heldHz = detector->frequency();
+        const auto step = std::abs(detectedHz - heldHz);
+        if (heldHz > 0.0f && step >= heldHz * PitchDetector::JumpGuard::step &&
+            step < heldHz * largestConfirmedStep)
+            detector->takeConfirmed(detectedHz);
         confirmed = true;
         misses = 0;
         sinceConfirmation = 0;

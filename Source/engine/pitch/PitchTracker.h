@@ -32,6 +32,10 @@ public:
     // A confirmed pitch also goes on with detections this clear within this distance of it.
     static constexpr float sustainClarity = 0.8f;
     static constexpr float sustainAgreement = 0.12f;
+    // A confirmed detection this far (relative) from the detector's pitch or further, up to the
+    // largest step, moves the detector's pitch at once; further steps are left to its octave
+    // logic (a fall to the sub-octave is 0.5).
+    static constexpr float largestConfirmedStep = 0.25f;
     // A detection measures the pitch of its window's newest compared pulses, about this long
     // before the detection for a 200 Hz voice.
     static constexpr float measuredLagSeconds = 0.007f;

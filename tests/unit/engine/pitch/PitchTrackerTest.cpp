@@ -387,3 +387,25 @@ TEST(PitchTracker, AGlidingPitchIsReportedWithinTwentyMilliseconds)
         EXPECT_GE(bestLagMs, 5) << "160 to " << toHz << " Hz";
     }
 }
+
+// A sung or spoken step of a semitone from one vowel to the next is taken as soon as a window's
+// compared pulses (704 samples and a period of 227 before them) all belong to the new note: at
+// the next detection (a hop of 400 samples) and the block that reports it (64), 1395 samples
+// after the step. The jump guard alone waited two more detections (1632 to 2016 samples).
+TEST(PitchTracker, ASemitoneStepIsTakenAtTheFirstCleanWindow)
+{
+    const auto stepHz = 200.0 * std::pow(2.0, 1.0 / 12.0);
+    for (const auto vowel : {Vowel::a, Vowel::e, Vowel::u})
+    {
+        const auto sung = sing(
+            plainTune({{200.0, 0.4, 0.05, 0.15, Vowel::a}, {stepHz, 0.4, 0.0, 0.15, vowel}}), sampleRate);
+        const auto step = sung.notes[1].start;
+        const auto* taken = firstReport(
+            track(sung.samples), step,
+            [](const Report& r) {
+                return std::abs(static_cast<double>(r.hz) / (200.0 * std::pow(2.0, 1.0 / 12.0)) - 1.0) < 0.03;
+            });
+        ASSERT_NE(taken, nullptr) << static_cast<int>(vowel);
+        EXPECT_LE(taken->end - step, 1395) << static_cast<int>(vowel);
+    }
+}

@@ -14,6 +14,39 @@ int openModals()
     return juce::ModalComponentManager::getInstance()->getNumModalComponents();
 }
 
+// Where the desktop has a dialog program (zenity, kdialog), the framework runs it for a file
+// dialog instead of opening its own window.
+bool isDialogProgram(const juce::String& name)
+{
+    return name == "zenity" || name == "kdialog";
+}
+
+bool dialogProgramInstalled()
+{
+    for (const auto* folder : {"/usr/bin", "/usr/local/bin"})
+        for (const auto* name : {"zenity", "kdialog"})
+            if (juce::File(folder).getChildFile(name).existsAsFile())
+                return true;
+    return false;
+}
+
+// Dialog programs on screen: a killed one that the framework has not reaped yet (a zombie) is not.
+int runningDialogPrograms()
+{
+    int running = 0;
+    for (const auto& entry :
+         juce::RangedDirectoryIterator(juce::File("/proc"), false, "*", juce::File::findDirectories))
+    {
+        const auto process = entry.getFile();
+        const auto state =
+            process.getChildFile("stat").loadFileAsString().fromLastOccurrenceOf(")", false, false);
+        if (isDialogProgram(process.getChildFile("comm").loadFileAsString().trim()) &&
+            !state.trimStart().startsWith("Z"))
+            ++running;
+    }
+    return running;
+}
+
 class EditorLifetime : public EditorFixture
 {
 protected:
@@ -48,14 +81,23 @@ TEST_F(EditorLifetime, ClosingWithAnAlertOpenLeavesNothing)
 TEST_F(EditorLifetime, ClosingWithAFileDialogOpenLeavesNothing)
 {
     const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    const int programsBefore = runningDialogPrograms();
+    const bool external = dialogProgramInstalled();
+    const auto opened = [&]
+    { return external ? runningDialogPrograms() > programsBefore : openModals() > 0; };
     editor().launchLoadChooser();
-    pump(300);
+    for (int waited = 0; waited < 5000 && !opened(); waited += 100)
+        pump(100);
     ASSERT_NE(editor().getFileChooser(), nullptr);
-    EXPECT_GT(openModals(), 0)
-        << "no dialog appeared (the framework's own one is used without a desktop portal)";
+    EXPECT_TRUE(opened())
+        << (external ? "the desktop's dialog program did not start"
+                     : "no dialog appeared (the framework's own one, as there is no dialog program)");
     closeEditor();
+    for (int waited = 0; waited < 5000 && runningDialogPrograms() > programsBefore; waited += 100)
+        pump(100);
     pump(300);
     EXPECT_EQ(openModals(), 0);
+    EXPECT_EQ(runningDialogPrograms(), programsBefore) << "the dialog outlived the editor";
     EXPECT_EQ(juce::Desktop::getInstance().getNumComponents(), windowsBefore - 1);
     openEditor();
 }

@@ -400,8 +400,9 @@ TEST(PitchTracker, ASemitoneStepIsTakenAtTheFirstCleanWindow)
         const auto sung = sing(
             plainTune({{200.0, 0.4, 0.05, 0.15, Vowel::a}, {stepHz, 0.4, 0.0, 0.15, vowel}}), sampleRate);
         const auto step = sung.notes[1].start;
+        const auto reports = track(sung.samples);
         const auto* taken = firstReport(
-            track(sung.samples), step,
+            reports, step,
             [](const Report& r) {
                 return std::abs(static_cast<double>(r.hz) / (200.0 * std::pow(2.0, 1.0 / 12.0)) - 1.0) < 0.03;
             });

@@ -17,8 +17,7 @@ constexpr float octaveRegularityMargin = 0.015f;
 
 float PitchDetector::JumpGuard::operator()(float v)
 {
-    const auto near = [v](float reference)
-    { return reference > 0.0f && std::abs(v - reference) < reference * step; };
+    const auto near = [v](float reference) { return withinStep(reference, v); };
     if (passed == 0.0f || near(passed) || (near(pending) && ++agreeing >= confirmingValues))
     {
         passed = v;

@@ -2,6 +2,8 @@
 
 #include "engine/pitch/PeriodDetector.h"
 
+#include <cmath>
+
 namespace tova
 {
 // Turns the period detector's periods into a frequency: a guard against single wild
@@ -20,6 +22,12 @@ public:
     public:
         static constexpr float step = 0.05f;
         static constexpr int confirmingValues = static_cast<int>(ZeroCrossingCollector::hopsPerWindow / 2);
+
+        // Whether v lies within `step` of a (positive) reference: a move the guard passes at once.
+        static bool withinStep(float reference, float v)
+        {
+            return reference > 0.0f && std::abs(v - reference) < reference * step;
+        }
 
         float operator()(float v);
 

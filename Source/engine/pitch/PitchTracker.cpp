@@ -110,9 +110,8 @@ void PitchTracker::State::onDetection(float priorHz)
         // pitch: weaker windows in between feed it the old pitch again and restart its count,
         // so a spoken step of a semitone or two waited three or four detections. It is taken.
         const auto heldHz = detector->frequency();
-        const auto step = std::abs(detectedHz - heldHz);
-        if (heldHz > 0.0f && step >= heldHz * PitchDetector::JumpGuard::step &&
-            step < heldHz * largestConfirmedStep)
+        if (heldHz > 0.0f && !PitchDetector::JumpGuard::withinStep(heldHz, detectedHz) &&
+            std::abs(detectedHz - heldHz) < heldHz * largestConfirmedStep)
             detector->takeConfirmed(detectedHz);
         confirmed = true;
         misses = 0;
@@ -142,12 +141,8 @@ void PitchTracker::State::onDetection(float priorHz)
     glideHz[0] = detector->frequency();
     sinceDetection = 0;
     // Only a pitch that moved smoothly is carried on: not one that jumped, started or ended.
-    const auto smooth = [](float newer, float older) {
-        return newer > 0.0f && older > 0.0f &&
-               std::abs(newer - older) < older * PitchDetector::JumpGuard::step;
-    };
     const bool gliding = std::equal(glideHz.begin() + 1, glideHz.end(), glideHz.begin(),
-                                    [&smooth](float older, float newer) { return smooth(newer, older); });
+                                    &PitchDetector::JumpGuard::withinStep);
     glidePerSample = gliding
                          ? std::log(glideHz.front() / glideHz.back()) /
                                static_cast<float>((glideHz.size() - 1) * static_cast<std::size_t>(hopSamples))

@@ -1,6 +1,7 @@
 #include "engine/pitch/PitchTracker.h"
 
 #include "engine/pitch/PitchDetector.h"
+#include "engine/pitch/Repetition.h"
 #include "engine/pitch/SignalConditioner.h"
 
 #include <algorithm>
@@ -21,6 +22,7 @@ struct PitchTracker::State
 {
     std::optional<SignalConditioner> conditioner;
     std::optional<PitchDetector> detector;
+    Repetition repetition;
     float sampleRate = 44100.0f;
     float clarity = 0.0f;
     float outputHz = 0.0f;
@@ -52,8 +54,22 @@ struct PitchTracker::State
     std::array<float, glideDetections> glideHz{};
     float glidePerSample = 0.0f;
     int sinceDetection = 0;
+    // The conditioner's envelope at its highest since the pitch was confirmed: how far a tail
+    // has faded.
+    float notePeak = 0.0f;
 
     void onDetection(float priorHz);
+    // Whether the input repeats at a detection's period (within a sample of it).
+    bool repeatsAt(float hz) const { return repetition.at(sampleRate / hz, 1) >= minimumRepetition; }
+    // How well a fading tail still repeats at the held pitch; 0 once it has faded too far from
+    // the note's loudest, or stopped.
+    float tailRepetitionAt(float hz) const
+    {
+        if (conditioner->envelope() < notePeak * std::pow(10.0f, -tailFallDb / 20.0f))
+            return 0.0f;
+        const auto period = sampleRate / hz;
+        return repetition.at(period, static_cast<int>(tailSpread * period), tailStepDb);
+    }
     // Forgets the pitch within the detector, and the glide that led to it.
     void forgetPitch()
     {
@@ -66,8 +82,10 @@ struct PitchTracker::State
 // Unpitched sound (noise, breath) often looks periodic to a single window: its strong pulses
 // are sparse, so few bits can mismatch. Its detections wander from window to window, though,
 // and its pulse pattern does not really repeat. A pitch therefore counts only when the window
-// is regular and either agrees with the detection before it (or, once confirmed, with the
-// pitch held so far), or is the plainly clear first window of a note.
+// is regular, the waveform itself repeats at its period, and it either agrees with the
+// detection before it (or, once confirmed, with the pitch held so far), or is the plainly
+// clear first window of a note. Where a confirmed vowel fades or changes its shape too fast
+// for its pulses to line up, its waveform still repeating carries the pitch on.
 void PitchTracker::State::onDetection(float priorHz)
 {
     const auto& found = detector->periodDetector().fundamental();
@@ -103,7 +121,9 @@ void PitchTracker::State::onDetection(float priorHz)
     const bool held = confirmed && confirmations > hopsApart && sinceConfirmation <= holdSamples;
     const bool sustains = held && detectedHz > 0.0f && clarity >= sustainClarity &&
                           std::abs(detectedHz - priorHz) < detectedHz * sustainAgreement;
-    if (agrees && found.regularity >= minimumRegularity)
+    // Asked last: it costs a correlation.
+    const bool confirms = agrees && found.regularity >= minimumRegularity && repeatsAt(detectedHz);
+    if (confirms)
     {
         // The detection passed the test the detector's jump guard applies to a step (it agrees
         // with the detection half a window before it), but the guard may still hold the old
@@ -113,13 +133,24 @@ void PitchTracker::State::onDetection(float priorHz)
         if (heldHz > 0.0f && !PitchDetector::JumpGuard::withinStep(heldHz, detectedHz) &&
             std::abs(detectedHz - heldHz) < heldHz * largestConfirmedStep)
             detector->takeConfirmed(detectedHz);
+        const auto envelope = conditioner->envelope();
+        notePeak = confirmations == 0 ? envelope : std::max(notePeak, envelope);
         confirmed = true;
         misses = 0;
         sinceConfirmation = 0;
         ++confirmations;
     }
-    else if (sustains)
+    else if (sustains && repeatsAt(detectedHz))
     {
+        notePeak = std::max(notePeak, conditioner->envelope());
+        misses = 0;
+        sinceConfirmation = 0;
+    }
+    else if (const auto tail = confirmed && priorHz > 0.0f ? tailRepetitionAt(priorHz) : 0.0f;
+             tail >= tailRepetition)
+    {
+        // The tail repeats at the pitch as a clear window would: it counts as clear as that.
+        clarity = std::max(clarity, tail);
         misses = 0;
         sinceConfirmation = 0;
     }
@@ -169,6 +200,7 @@ void PitchTracker::prepare(double sampleRate)
     // A window of the detector: two periods of the lowest pitch.
     state->holdSamples = static_cast<int>(2.0f / lowestHz * rate);
     state->hopSamples = state->holdSamples / static_cast<int>(ZeroCrossingCollector::hopsPerWindow);
+    state->repetition.prepare(rate, lowestHz);
 }
 
 void PitchTracker::reset()
@@ -195,6 +227,7 @@ void PitchTracker::feed(const float* samples, int count)
         const auto priorHz = s.detector->frequency();
         s.sinceConfirmation = std::min(s.sinceConfirmation + 1, s.holdSamples + 1);
         s.sinceDetection = std::min(s.sinceDetection + 1, s.holdSamples);
+        s.repetition.push(samples[i]);
         if ((*s.detector)((*s.conditioner)(samples[i])))
             s.onDetection(priorHz);
         s.sinceGateOpened = s.conditioner->gateOpen() ? std::min(s.sinceGateOpened + 1, s.secondSamples) : 0;

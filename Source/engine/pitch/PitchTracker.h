@@ -32,6 +32,20 @@ public:
     // A confirmed pitch also goes on with detections this clear within this distance of it.
     static constexpr float sustainClarity = 0.8f;
     static constexpr float sustainAgreement = 0.12f;
+    // The pulses a detection measures can line up in breath and noise too, most often in the
+    // quiet stretches the conditioner's compressor lifts. A detection confirms or sustains a
+    // pitch only where the input's waveform also repeats at its period at least this well
+    // (normalised correlation; a sung vowel measures 0.8 and more, breath less than 0.4).
+    static constexpr float minimumRepetition = 0.5f;
+    // A vowel's fading tail goes on repeating at the pitch after its newest pulses have become
+    // too weak for a detection: a confirmed pitch goes on while the input repeats at it, within
+    // this spread of periods (relative: the pitch may still glide) at least this well, while
+    // the input has fallen by no more than this from the note's loudest, and by no more than
+    // this over the compared span (a sound that stops dead falls further).
+    static constexpr float tailSpread = 0.03f;
+    static constexpr float tailRepetition = 0.4f;
+    static constexpr float tailFallDb = 20.0f;
+    static constexpr float tailStepDb = 10.0f;
     // A confirmed detection this far (relative) from the detector's pitch or further, up to the
     // largest step, moves the detector's pitch at once; further steps are left to its octave
     // logic (a fall to the sub-octave is 0.5).

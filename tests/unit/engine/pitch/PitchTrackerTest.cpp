@@ -1,6 +1,7 @@
 #include "engine/pitch/PitchTracker.h"
 #include "NoiseSource.h"
 #include "Singer.h"
+#include "UnvoicedSounds.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
@@ -409,4 +410,81 @@ TEST(PitchTracker, ASemitoneStepIsTakenAtTheFirstCleanWindow)
         ASSERT_NE(taken, nullptr) << static_cast<int>(vowel);
         EXPECT_LE(taken->end - step, 1395) << static_cast<int>(vowel);
     }
+}
+
+// Breath after a vowel: its pulses line up now and then (most often where the conditioner's
+// compressor lifts it), but its waveform does not repeat. After the vowel's end the pitch may
+// still be confirmed by the next detection (a hop of 400 samples, whose window still repeats
+// the vowel's last periods) and then held over the failed windows of one window (1600) more,
+// reported a block (64) later: 2064 samples. No detection in the breath may confirm it anew.
+// Before breath had to repeat, one seed's breath held a pitch for 400 ms.
+TEST(PitchTracker, BreathAfterAVowelGetsNoPitch)
+{
+    for (const auto level : {1.0, 0.3, 0.1, 0.03})
+        for (const auto vowel : {Vowel::a, Vowel::e, Vowel::o, Vowel::u})
+            for (const unsigned seed : {5u, 9u})
+            {
+                const auto sung = sing(plainTune({{200.0, 0.4, 0.05, 0.3, vowel}}), sampleRate);
+                const auto end = sung.notes.front().end;
+                std::vector<float> signal(sung.samples.begin(), sung.samples.begin() + end);
+                trillix::singer::NoiseSource noise(seed);
+                for (const auto x : trillix::singer::breath(24000, sampleRate, noise))
+                    signal.push_back(static_cast<float>(level * x));
+
+                int lastPitched = 0;
+                for (const auto& r : track(signal))
+                    if (r.end > end && r.hz > 0.0f)
+                        lastPitched = r.end - end;
+                EXPECT_LE(lastPitched, 2064) << "breath at " << level << " after vowel "
+                                             << static_cast<int>(vowel) << ", seed " << seed;
+            }
+}
+
+// A spoken vowel often glides into the next one as it ends (its formants move within 40 to
+// 60 ms while it fades), so that no two windows half a window apart hold the same pulse
+// pattern any more. Its waveform still repeats from one period to the next, and the pitch is
+// followed to the vowel's end, without a dropout.
+TEST(PitchTracker, AVowelGlidingIntoAnotherIsFollowedToItsEnd)
+{
+    // "a" (formants at 750 and 1200 Hz) held for 50 ms, then gliding to "i" (300 and 2300 Hz)
+    // while it fades by `fadeDb`; harmonics fall at 6 dB per octave under two resonances.
+    const auto vowel = [](double hz, int glideLength, double fadeDb)
+    {
+        const auto resonance = [](double f, double centre, double bandwidth)
+        { return 1.0 / std::sqrt(1.0 + std::pow((f - centre) / bandwidth, 2.0)); };
+        constexpr int held = 2400;
+        std::vector<float> out(4800, 0.0f);
+        for (int i = 0; i < held + glideLength; ++i)
+        {
+            const auto k = i < held ? 0.0 : static_cast<double>(i - held) / glideLength;
+            const auto first = 750.0 + (300.0 - 750.0) * k;
+            const auto second = 1200.0 + (2300.0 - 1200.0) * k;
+            double x = 0.0;
+            for (int h = 1; h * hz < 5000.0; ++h)
+                x += (resonance(h * hz, first, 90.0) + 0.7 * resonance(h * hz, second, 120.0)) / h *
+                     std::sin(2.0 * M_PI * h * hz * i / sampleRate);
+            out.push_back(static_cast<float>(0.15 * x * std::pow(10.0, -fadeDb * k / 20.0)));
+        }
+        out.resize(out.size() + 4800, 0.0f);
+        return out;
+    };
+
+    for (const auto hz : {120.0, 180.0, 250.0})
+        for (const auto glideMs : {40, 60})
+            for (const auto fadeDb : {0.0, 15.0})
+            {
+                const auto end = 4800 + 2400 + glideMs * 48;
+                const auto reports = track(vowel(hz, glideMs * 48, fadeDb));
+                const auto inTune = [hz](const Report& r)
+                { return std::abs(static_cast<double>(r.hz) / hz - 1.0) < 0.03; };
+                const auto* first = firstReport(reports, 4800, [](const Report& r) { return r.hz > 0.0f; });
+                ASSERT_NE(first, nullptr) << hz;
+                for (const auto& r : reports)
+                    if (r.end >= first->end && r.end <= end)
+                    {
+                        ASSERT_TRUE(inTune(r))
+                            << hz << " Hz, gliding " << glideMs << " ms, fading " << fadeDb << " dB: " << r.hz
+                            << " Hz " << end - r.end << " samples before its end";
+                    }
+            }
 }

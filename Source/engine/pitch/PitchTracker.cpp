@@ -59,16 +59,19 @@ struct PitchTracker::State
     float notePeak = 0.0f;
 
     void onDetection(float priorHz);
-    // Whether the input repeats at a detection's period (within a sample of it).
-    bool repeatsAt(float hz) const { return repetition.at(sampleRate / hz, 1) >= minimumRepetition; }
+    // How well the input repeats at a detection's period (within a sample of it).
+    float repetitionAt(float hz) const { return repetition.at(sampleRate / hz, 1); }
+    bool repeatsAt(float hz) const { return repetitionAt(hz) >= minimumRepetition; }
     // How well a fading tail still repeats at the held pitch; 0 once it has faded too far from
-    // the note's loudest, or stopped.
+    // the note's loudest, or its level jumps.
     float tailRepetitionAt(float hz) const
     {
-        if (conditioner->envelope() < notePeak * std::pow(10.0f, -tailFallDb / 20.0f))
+        const auto step = repetition.levelChangeDb();
+        if (conditioner->envelope() < notePeak * std::pow(10.0f, -tailFallDb / 20.0f) ||
+            !(step >= -tailStepFallDb) || !(step <= tailStepRiseDb))
             return 0.0f;
         const auto period = sampleRate / hz;
-        return repetition.at(period, static_cast<int>(tailSpread * period), tailStepDb);
+        return repetition.at(period, static_cast<int>(tailSpread * period));
     }
     // Forgets the pitch within the detector, and the glide that led to it.
     void forgetPitch()
@@ -147,7 +150,8 @@ void PitchTracker::State::onDetection(float priorHz)
         sinceConfirmation = 0;
     }
     else if (const auto tail = confirmed && priorHz > 0.0f ? tailRepetitionAt(priorHz) : 0.0f;
-             tail >= tailRepetition)
+             tail >= tailRepetition &&
+             (detectedHz == 0.0f || repetitionAt(detectedHz) <= tail + betterElsewhere))
     {
         // The tail repeats at the pitch as a clear window would: it counts as clear as that.
         clarity = std::max(clarity, tail);

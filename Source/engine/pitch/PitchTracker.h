@@ -40,12 +40,18 @@ public:
     // A vowel's fading tail goes on repeating at the pitch after its newest pulses have become
     // too weak for a detection: a confirmed pitch goes on while the input repeats at it, within
     // this spread of periods (relative: the pitch may still glide) at least this well, while
-    // the input has fallen by no more than this from the note's loudest, and by no more than
-    // this over the compared span (a sound that stops dead falls further).
+    // the input has fallen by no more than this from the note's loudest, and while its level
+    // over the latest 10 ms has fallen no more than this (a sound that stops dead falls
+    // further) and risen no more than this (the next note is swelling in) against the 10 ms
+    // before. A sung vowel is smooth enough to correlate well a semitone or two off its
+    // period, so a detection that finds another period the input repeats at better by more
+    // than this ends the tail too: the next note has begun.
     static constexpr float tailSpread = 0.03f;
     static constexpr float tailRepetition = 0.4f;
     static constexpr float tailFallDb = 20.0f;
-    static constexpr float tailStepDb = 10.0f;
+    static constexpr float tailStepFallDb = 15.0f;
+    static constexpr float tailStepRiseDb = 6.0f;
+    static constexpr float betterElsewhere = 0.05f;
     // A confirmed detection this far (relative) from the detector's pitch or further, up to the
     // largest step, moves the detector's pitch at once; further steps are left to its octave
     // logic (a fall to the sub-octave is 0.5).

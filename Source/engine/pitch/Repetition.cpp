@@ -48,7 +48,22 @@ void Repetition::push(float x)
     heard[at + mask + 1] = x;
 }
 
-float Repetition::at(float periodSamples, int spread, float largestFallDb) const
+float Repetition::levelChangeDb() const
+{
+    if (2 * shortestSpan > written)
+        return -std::numeric_limits<float>::infinity();
+    const auto* newest = heard.data() + ((written - shortestSpan) & mask);
+    const auto* before = heard.data() + ((written - 2 * shortestSpan) & mask);
+    const auto newestEnergy = dot(newest, newest, shortestSpan);
+    const auto beforeEnergy = dot(before, before, shortestSpan);
+    if (!(newestEnergy > 0.0f))
+        return -std::numeric_limits<float>::infinity();
+    if (!(beforeEnergy > 0.0f))
+        return std::numeric_limits<float>::infinity();
+    return 10.0f * std::log10(newestEnergy / beforeEnergy);
+}
+
+float Repetition::at(float periodSamples, int spread) const
 {
     if (!(periodSamples >= 2.0f) || !(periodSamples < static_cast<float>(heard.size())))
         return 0.0f;
@@ -69,7 +84,6 @@ float Repetition::at(float periodSamples, int spread, float largestFallDb) const
 
     const auto sampleAged = [this](std::size_t age)
     { return static_cast<double>(heard[(written - 1 - age) & mask]); };
-    const auto lowestEnergyRatio = std::pow(10.0, -static_cast<double>(largestFallDb) / 10.0);
     const auto firstLag = period - lags;
     const auto* first = spanEndingAt(firstLag);
     // The earlier span's energy slides with the lag: one sample leaves at its newest end, one
@@ -84,7 +98,7 @@ float Repetition::at(float periodSamples, int spread, float largestFallDb) const
             const auto joined = sampleAged(lag - 1 + span);
             earlierEnergy += joined * joined - left * left;
         }
-        if (!(earlierEnergy > 0.0) || newestEnergy < earlierEnergy * lowestEnergyRatio)
+        if (!(earlierEnergy > 0.0))
             continue;
         const auto correlation = static_cast<double>(dot(newest, spanEndingAt(lag), span)) /
                                  std::sqrt(newestEnergy * earlierEnergy);

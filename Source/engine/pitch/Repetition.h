@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstddef>
-#include <limits>
 #include <vector>
 
 namespace tova
@@ -21,12 +20,16 @@ public:
     void push(float x);
 
     // The best correlation (1: the waveform repeats exactly) over the lags within `spread`
-    // samples (at least one) of the rounded period. A lag counts only where the newest span
-    // has fallen no more than `largestFallDb` under the earlier one: what is left of a sound
-    // that stopped dead still correlates with it. 0 where not enough has been heard, the
+    // samples (at least one) of the rounded period. 0 where not enough has been heard, the
     // period is out of range, or the span is silent.
-    float at(float periodSamples, int spread,
-             float largestFallDb = std::numeric_limits<float>::infinity()) const;
+    float at(float periodSamples, int spread) const;
+
+    // How far the level of the newest 10 ms lies above the 10 ms before them (dB): what is
+    // left of a sound that stopped dead, or the start of the next note, still correlates with
+    // the sound before it, but its level moves faster than a fading voice's. Minus infinity
+    // where the newest span is silent or not enough has been heard, plus infinity where only
+    // the one before it is silent.
+    float levelChangeDb() const;
 
 private:
     std::vector<float> heard;

@@ -488,3 +488,40 @@ TEST(PitchTracker, AVowelGlidingIntoAnotherIsFollowedToItsEnd)
                     }
             }
 }
+
+// A held pitch goes on through a fading tail, but not into the next note: the next vowel
+// (after a rest, or after a T) is reported at its own pitch from its first report on, and
+// within the time a note's first window takes (1600 samples and a hop, 400) of its start.
+// Sung vowels are smooth enough to correlate well a semitone or two off their period.
+TEST(PitchTracker, TheNextNoteIsNotHeldBackByTheTailOfTheLast)
+{
+    using trillix::singer::Consonant;
+    struct Case
+    {
+        const char* what;
+        double firstHz, secondHz, rest, attack;
+        Vowel firstVowel, secondVowel;
+        Consonant consonant;
+    };
+    for (const auto& c : {Case{"e, a rest, then u swelling in", 523.25, 493.88, 0.3, 0.07, Vowel::e, Vowel::u,
+                               Consonant::none},
+                          Case{"e, then ti", 293.66, 329.63, 0.0, 0.03, Vowel::e, Vowel::i, Consonant::t}})
+    {
+        auto tune = plainTune({{c.firstHz, 0.7, 0.25, 0.3, c.firstVowel},
+                               {c.secondHz, 0.35, c.rest, 0.3, c.secondVowel, c.consonant}});
+        tune.notes[1].attack = c.attack;
+        const auto sung = sing(tune, sampleRate);
+        const auto& second = sung.notes[1];
+        const auto reports = track(sung.samples);
+        const auto* first =
+            firstReport(reports, second.start - block, [](const Report& r) { return r.hz > 0.0f; });
+        ASSERT_NE(first, nullptr) << c.what;
+        EXPECT_LE(first->end - second.start, 2000) << c.what;
+        for (const auto& r : reports)
+            if (r.end >= first->end && r.end <= second.end)
+            {
+                ASSERT_LT(std::abs(static_cast<double>(r.hz) / c.secondHz - 1.0), 0.03)
+                    << c.what << ": " << r.hz << " Hz " << r.end - second.start << " samples into the note";
+            }
+    }
+}

@@ -19,7 +19,6 @@ constexpr float sampleRate = 48000.0f;
 constexpr float lowestHz = 60.0f;
 constexpr float period = 240.0f; // 200 Hz
 constexpr double periodLength = 240.0;
-constexpr float noLimit = std::numeric_limits<float>::infinity();
 
 Repetition hearing(const std::vector<float>& signal)
 {
@@ -56,32 +55,60 @@ TEST(Repetition, MeasuresHowWellTheNewestSpanRepeatsAPeriodBack)
         std::vector<float> signal;
         float periodSamples;
         int spread;
-        float largestFallDb;
         float lowest, highest;
     };
     const std::vector<Case> cases{
-        {"sine", trillix::test::sine(200.0, sampleRate, 4800), period, 1, noLimit, 0.999f, 1.001f},
+        {"sine", trillix::test::sine(200.0, sampleRate, 4800), period, 1, 0.999f, 1.001f},
         {"sine, a period a sample long", trillix::test::sine(200.0, sampleRate, 4800), period + 0.6f, 1,
-         noLimit, 0.999f, 1.001f},
-        {"sine fading 3 dB a period", decayingSine(4800, 3.0), period, 1, 10.0f, 0.999f, 1.001f},
-        {"sine fading 12 dB a period, 10 dB allowed", decayingSine(4800, 12.0), period, 1, 10.0f, 0.0f, 0.0f},
-        {"sine fading 12 dB a period, no limit", decayingSine(4800, 12.0), period, 1, noLimit, 0.999f,
-         1.001f},
-        {"half of the span silent", stopped, period, 1, noLimit, 0.70f, 0.72f},
-        {"half of the span silent, 2 dB allowed", stopped, period, 1, 2.0f, 0.0f, 0.0f},
-        {"white noise", trillix::test::whiteNoise(4800, 0.3f, 7), period, 7, noLimit, 0.0f, 0.25f},
-        {"silence", std::vector<float>(4800, 0.0f), period, 1, noLimit, 0.0f, 0.0f},
-        {"too little heard", trillix::test::sine(200.0, sampleRate, 700), period, 1, noLimit, 0.0f, 0.0f},
-        {"a period too short", trillix::test::sine(200.0, sampleRate, 4800), 1.5f, 1, noLimit, 0.0f, 0.0f},
-        {"a period too long", trillix::test::sine(200.0, sampleRate, 4800), 5000.0f, 1, noLimit, 0.0f, 0.0f},
+         0.999f, 1.001f},
+        {"sine fading 12 dB a period", decayingSine(4800, 12.0), period, 1, 0.999f, 1.001f},
+        {"half of the span silent", stopped, period, 1, 0.70f, 0.72f},
+        {"white noise", trillix::test::whiteNoise(4800, 0.3f, 7), period, 7, 0.0f, 0.25f},
+        {"silence", std::vector<float>(4800, 0.0f), period, 1, 0.0f, 0.0f},
+        {"too little heard", trillix::test::sine(200.0, sampleRate, 700), period, 1, 0.0f, 0.0f},
+        {"a period too short", trillix::test::sine(200.0, sampleRate, 4800), 1.5f, 1, 0.0f, 0.0f},
+        {"a period too long", trillix::test::sine(200.0, sampleRate, 4800), 5000.0f, 1, 0.0f, 0.0f},
         {"no period", trillix::test::sine(200.0, sampleRate, 4800), std::numeric_limits<float>::quiet_NaN(),
-         1, noLimit, 0.0f, 0.0f},
+         1, 0.0f, 0.0f},
     };
     for (const auto& c : cases)
     {
-        const auto measured = hearing(c.signal).at(c.periodSamples, c.spread, c.largestFallDb);
+        const auto measured = hearing(c.signal).at(c.periodSamples, c.spread);
         EXPECT_GE(measured, c.lowest) << c.name;
         EXPECT_LE(measured, c.highest) << c.name;
+    }
+}
+
+// Worked by hand over whole periods of a sine: a level falling 3 dB a period falls 6 dB over
+// the 10 ms (two periods); a sound that stopped halfway through the newest 10 ms kept half
+// their energy (-3.01 dB).
+TEST(Repetition, MeasuresHowFastTheLevelMoves)
+{
+    const auto infinity = std::numeric_limits<float>::infinity();
+    auto stopped = trillix::test::sine(200.0, sampleRate, 4800);
+    stopped.resize(stopped.size() + 240, 0.0f);
+    auto started = std::vector<float>(4800, 0.0f);
+    const auto tone = trillix::test::sine(200.0, sampleRate, 480);
+    started.insert(started.end(), tone.begin(), tone.end());
+
+    struct Case
+    {
+        const char* name;
+        std::vector<float> signal;
+        float expectedDb;
+    };
+    for (const auto& c : {Case{"steady", trillix::test::sine(200.0, sampleRate, 4800), 0.0f},
+                          Case{"fading 3 dB a period", decayingSine(4800, 3.0), -6.0f},
+                          Case{"stopped halfway", stopped, -3.0103f},
+                          Case{"stopped", std::vector<float>(4800, 0.0f), -infinity},
+                          Case{"started after silence", started, infinity},
+                          Case{"too little heard", trillix::test::sine(200.0, sampleRate, 900), -infinity}})
+    {
+        const auto measured = hearing(c.signal).levelChangeDb();
+        if (std::isinf(c.expectedDb))
+            EXPECT_EQ(measured, c.expectedDb) << c.name;
+        else
+            EXPECT_NEAR(measured, c.expectedDb, 0.01f) << c.name;
     }
 }
 

@@ -15,7 +15,8 @@ namespace
 using tova::Repetition;
 using trillix::singer::Vowel;
 
-constexpr float sampleRate = 48000.0f;
+constexpr double sampleRate = 48000.0;
+constexpr float rate = 48000.0f; // the same, as the tracker takes it
 constexpr float lowestHz = 60.0f;
 constexpr float period = 240.0f; // 200 Hz
 constexpr double periodLength = 240.0;
@@ -23,7 +24,7 @@ constexpr double periodLength = 240.0;
 Repetition hearing(const std::vector<float>& signal)
 {
     Repetition repetition;
-    repetition.prepare(sampleRate, lowestHz);
+    repetition.prepare(rate, lowestHz);
     for (const auto x : signal)
         repetition.push(x);
     return repetition;
@@ -130,7 +131,7 @@ TEST(Repetition, RecoversFromNonFiniteInput)
         auto signal = trillix::test::sine(200.0, sampleRate, 4800);
         signal[4700] = bad;
         Repetition repetition;
-        repetition.prepare(sampleRate, lowestHz);
+        repetition.prepare(rate, lowestHz);
         for (const auto x : signal)
             repetition.push(x);
         const auto during = repetition.at(period, 1);
@@ -147,8 +148,8 @@ TEST(Repetition, VowelsRepeatAndBreathDoesNot)
 {
     for (const auto vowel : {Vowel::a, Vowel::e, Vowel::i, Vowel::o, Vowel::u})
     {
-        const auto sung = trillix::singer::sing(trillix::test::plainTune({{200.0, 0.3, 0.0, 0.3, vowel}}),
-                                                static_cast<double>(sampleRate));
+        const auto sung =
+            trillix::singer::sing(trillix::test::plainTune({{200.0, 0.3, 0.0, 0.3, vowel}}), sampleRate);
         const auto& note = sung.notes.front();
         const std::vector<float> held(sung.samples.begin(),
                                       sung.samples.begin() + (note.start + note.end) / 2);
@@ -158,11 +159,11 @@ TEST(Repetition, VowelsRepeatAndBreathDoesNot)
     {
         trillix::singer::NoiseSource noise(seed);
         std::vector<float> breath;
-        for (const auto x : trillix::singer::breath(9600, static_cast<double>(sampleRate), noise))
+        for (const auto x : trillix::singer::breath(9600, sampleRate, noise))
             breath.push_back(static_cast<float>(x));
         for (const auto hz : {80.0f, 150.0f, 200.0f, 300.0f})
         {
-            const auto p = sampleRate / hz;
+            const auto p = rate / hz;
             EXPECT_LT(hearing(breath).at(p, static_cast<int>(0.03f * p)), 0.4f)
                 << "seed " << seed << " at " << hz;
         }

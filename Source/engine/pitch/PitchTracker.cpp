@@ -59,16 +59,14 @@ struct PitchTracker::State
     float notePeak = 0.0f;
 
     void onDetection(float priorHz);
-    // How well the input repeats at a detection's period (within a sample of it).
-    float repetitionAt(float hz) const { return repetition.at(sampleRate / hz, 1); }
-    bool repeatsAt(float hz) const { return repetitionAt(hz) >= minimumRepetition; }
     // How well a fading tail still repeats at the held pitch; 0 once it has faded too far from
     // the note's loudest, or its level jumps.
     float tailRepetitionAt(float hz) const
     {
+        if (conditioner->envelope() < notePeak * std::pow(10.0f, -tailFallDb / 20.0f))
+            return 0.0f;
         const auto step = repetition.levelChangeDb();
-        if (conditioner->envelope() < notePeak * std::pow(10.0f, -tailFallDb / 20.0f) ||
-            !(step >= -tailStepFallDb) || !(step <= tailStepRiseDb))
+        if (!(step >= -tailStepFallDb) || !(step <= tailStepRiseDb))
             return 0.0f;
         const auto period = sampleRate / hz;
         return repetition.at(period, static_cast<int>(tailSpread * period));
@@ -124,8 +122,17 @@ void PitchTracker::State::onDetection(float priorHz)
     const bool held = confirmed && confirmations > hopsApart && sinceConfirmation <= holdSamples;
     const bool sustains = held && detectedHz > 0.0f && clarity >= sustainClarity &&
                           std::abs(detectedHz - priorHz) < detectedHz * sustainAgreement;
-    // Asked last: it costs a correlation.
-    const bool confirms = agrees && found.regularity >= minimumRegularity && repeatsAt(detectedHz);
+    // How well the input repeats at the detected period (within a sample of it): asked last,
+    // and at most once, for it costs a correlation.
+    std::optional<float> detectedRepetition;
+    const auto repetitionAtDetection = [this, detectedHz, &detectedRepetition]
+    {
+        if (!detectedRepetition)
+            detectedRepetition = repetition.at(sampleRate / detectedHz, 1);
+        return *detectedRepetition;
+    };
+    const bool confirms =
+        agrees && found.regularity >= minimumRegularity && repetitionAtDetection() >= minimumRepetition;
     if (confirms)
     {
         // The detection passed the test the detector's jump guard applies to a step (it agrees
@@ -143,7 +150,7 @@ void PitchTracker::State::onDetection(float priorHz)
         sinceConfirmation = 0;
         ++confirmations;
     }
-    else if (sustains && repeatsAt(detectedHz))
+    else if (sustains && repetitionAtDetection() >= minimumRepetition)
     {
         notePeak = std::max(notePeak, conditioner->envelope());
         misses = 0;
@@ -151,7 +158,7 @@ void PitchTracker::State::onDetection(float priorHz)
     }
     else if (const auto tail = confirmed && priorHz > 0.0f ? tailRepetitionAt(priorHz) : 0.0f;
              tail >= tailRepetition &&
-             (detectedHz == 0.0f || repetitionAt(detectedHz) <= tail + betterElsewhere))
+             (detectedHz == 0.0f || repetitionAtDetection() <= tail + betterElsewhere))
     {
         // The tail repeats at the pitch as a clear window would: it counts as clear as that.
         clarity = std::max(clarity, tail);
